@@ -1,0 +1,42 @@
+# add_lumbrix_test(<name> SOURCES <files...> [LABELS <labels...>] [LIBS <libs...>])
+# One GoogleTest executable, its cases discovered into CTest and labelled.
+include(GoogleTest)
+
+function(add_lumbrix_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LABELS;LIBS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Every tests/<area>/<Name>Test.cpp becomes the executable <Name>Test. A file picks its
+# labels with a line "// lumbrix-test-labels: sqlite net" (default: unit) and extra
+# libraries with "// lumbrix-test-libs: lumbrix_ui".
+function(add_lumbrix_tests_in_tree root)
+  file(GLOB_RECURSE test_files CONFIGURE_DEPENDS "${root}/*Test.cpp")
+  foreach(file IN LISTS test_files)
+    get_filename_component(name "${file}" NAME_WE)
+    file(STRINGS "${file}" label_lines REGEX "^// lumbrix-test-labels:")
+    file(STRINGS "${file}" lib_lines REGEX "^// lumbrix-test-libs:")
+    set(labels unit)
+    if(label_lines)
+      string(REGEX REPLACE "^// lumbrix-test-labels:[ ]*" "" labels "${label_lines}")
+      separate_arguments(labels)
+    endif()
+    set(libs "")
+    if(lib_lines)
+      string(REGEX REPLACE "^// lumbrix-test-libs:[ ]*" "" libs "${lib_lines}")
+      separate_arguments(libs)
+    endif()
+    if("gui" IN_LIST labels AND NOT TARGET lumbrix_ui)
+      continue()
+    endif()
+    add_lumbrix_test(${name} SOURCES "${file}" LABELS ${labels} LIBS ${libs})
+  endforeach()
+endfunction()

@@ -1,0 +1,306 @@
+#include "app/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <unordered_set>
+
+#include "app/Errors.h"
+#include "app/StrUtils.h"
+
+namespace lumbrix {
+
+const char* LogLevelPrefix(TLogLevel level) {
+  switch (level) {
+    case TLogLevel::Info:
+      return "[info]\t";
+    case TLogLevel::Warn:
+      return "[warn]\t";
+    case TLogLevel::Error:
+      return "[error]\t";
+    case TLogLevel::Fatal:
+      return "[fatal]\t";
+    default:
+      return "[debug]\t";
+  }
+}
+
+std::string LogTimestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d:%03d",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec, static_cast<int>(millis));
+  return buffer;
+}
+
+namespace {
+
+[[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
+  throw EInOutError("I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" +
+                        fileName + ")",
+                    error);
+}
+
+}  // namespace
+
+void AppendLogLine(const std::string& fileName, std::string_view text) {
+  if (fileName.empty()) return;
+  std::string line;
+  line.reserve(text.size() + 30);
+  line += '[';
+  line += LogTimestamp();
+  line += "] ";
+  line += text;
+  line += '\n';
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) RaiseIOError(fileName, errno);
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      RaiseIOError(fileName, error);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) RaiseIOError(fileName, errno);
+}
+
+// ---------------------------------------------------------------------------------------
+// Registry
+
+namespace {
+
+bool gRegistryGone = false;
+
+struct LoggerRegistry {
+  std::map<std::string, std::unique_ptr<TLogger>, TextLess> Loggers;
+  ~LoggerRegistry() { gRegistryGone = true; }
+};
+
+LoggerRegistry& Registry() {
+  static LoggerRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+TLogger& TLog::GetLogger(std::string_view name) {
+  auto& loggers = Registry().Loggers;
+  auto it = loggers.find(name);
+  if (it == loggers.end())
+    it = loggers.emplace(std::string(name), std::make_unique<TLogger>(std::string(name))).first;
+  return *it->second;
+}
+
+void TLog::DetachEverywhere(const TLogAppender* appender) {
+  if (gRegistryGone) return;
+  for (auto& [name, logger] : Registry().Loggers)
+    logger->RemoveAppender(const_cast<TLogAppender*>(appender));
+}
+
+TLogAppender::~TLogAppender() { TLog::DetachEverywhere(this); }
+
+void TLogger::AddAppender(TLogAppender* appender) { FAppenders.push_back(appender); }
+
+void TLogger::RemoveAppender(TLogAppender* appender) {
+  FAppenders.erase(std::remove(FAppenders.begin(), FAppenders.end(), appender),
+                   FAppenders.end());
+}
+
+bool TLogger::HasAppender(const TLogAppender* appender) const {
+  return std::find(FAppenders.begin(), FAppenders.end(), appender) != FAppenders.end();
+}
+
+void TLogger::Log(TLogLevel level, std::string_view text) {
+  if (FAppenders.empty()) return;
+  std::string line;
+  bool built = false;
+  // Copy: an appender may detach itself or others while we iterate.
+  const std::vector<TLogAppender*> appenders = FAppenders;
+  for (TLogAppender* appender : appenders) {
+    if (level < appender->Level) continue;
+    if (!built) {
+      line = LogLevelPrefix(level);
+      line += text;
+      built = true;
+    }
+    appender->Append(line);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Appenders
+
+void TFileLogAppender::Append(const std::string& line) {
+  if (!FileName.empty()) AppendLogLine(FileName, line);
+}
+
+namespace {
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CharacterCount(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+// Byte offset at which the last `keep` characters of s begin.
+std::size_t OffsetOfLastCharacters(std::string_view s, std::size_t keep) {
+  std::size_t pos = s.size();
+  while (keep > 0 && pos > 0) {
+    --pos;
+    if (!IsUtf8Continuation(s[pos])) --keep;
+  }
+  return pos;
+}
+
+}  // namespace
+
+void TMemoryLogAppender::Append(const std::string& line) {
+  std::string entry = LogTimestamp();
+  entry += '\t';
+  entry += line;
+  FLines.push_back(std::move(entry));
+  if (MaxLength == 0) return;
+  if (FAppendCount > 999) {
+    FAppendCount = 0;
+    Trim();
+  } else {
+    ++FAppendCount;
+  }
+}
+
+void TMemoryLogAppender::Trim() {
+  std::string joined = Text();
+  if (CharacterCount(joined) <= MaxLength) return;
+  const std::size_t keep = MaxLength > 6 ? MaxLength - 6 : 0;
+  std::string content = "......";
+  content.append(joined, OffsetOfLastCharacters(joined, keep));
+  FLines.clear();
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) {
+      FLines.push_back(content.substr(start));
+      break;
+    }
+    FLines.push_back(content.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void TMemoryLogAppender::GetText(std::string& text) const {
+  text.clear();
+  for (const auto& line : FLines) {
+    text += line;
+    text += '\n';
+  }
+}
+
+std::string TMemoryLogAppender::Text() const {
+  std::string text;
+  GetText(text);
+  return text;
+}
+
+void TMemoryLogAppender::Clear() {
+  FLines.clear();
+  FAppendCount = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Debug helper and exception statistics
+
+namespace {
+
+struct DebugState {
+  std::unique_ptr<TMemoryLogAppender> DebugLog;
+  std::unordered_set<std::string, TextHash, TextEqual> Marks;
+  std::unique_ptr<TMemoryLogAppender> ErrorLog;
+  TExceptionStat::TReporter Reporter = nullptr;
+};
+
+DebugState& State() {
+  // Constructed after the logger registry (which Initialize touches first), so destroyed
+  // before it: the appenders detach from a registry that still exists.
+  static DebugState state;
+  return state;
+}
+
+}  // namespace
+
+void TDebugHelper::Initialize() {
+  TLogger& global = TLog::GetLogger("Global");
+  DebugState& state = State();
+  if (state.DebugLog) return;
+  state.DebugLog = std::make_unique<TMemoryLogAppender>();
+  state.DebugLog->SetLevelDebug();
+  state.DebugLog->MaxLength = DebugLogMaxLength;
+  global.AddAppender(state.DebugLog.get());
+}
+
+void TDebugHelper::GetDebugLog(std::string& text) {
+  if (State().DebugLog)
+    State().DebugLog->GetText(text);
+  else
+    text.clear();
+}
+
+std::string TDebugHelper::DebugLog() {
+  std::string text;
+  GetDebugLog(text);
+  return text;
+}
+
+void TDebugHelper::ClearDebugLog() {
+  if (State().DebugLog) State().DebugLog->Clear();
+  State().Marks.clear();
+}
+
+void TDebugHelper::Mark(std::string_view text) { State().Marks.emplace(text); }
+
+bool TDebugHelper::IsMarked(std::string_view text) {
+  const auto& marks = State().Marks;
+  return marks.find(std::string(text)) != marks.end();
+}
+
+void TExceptionStat::Attach() {
+  TLogger& global = TLog::GetLogger("Global");
+  DebugState& state = State();
+  if (state.ErrorLog) return;
+  state.ErrorLog = std::make_unique<TMemoryLogAppender>();
+  state.ErrorLog->SetLevelError();
+  state.ErrorLog->MaxLength = ErrorLogMaxLength;
+  global.AddAppender(state.ErrorLog.get());
+}
+
+void TExceptionStat::Detach() { State().ErrorLog.reset(); }
+
+TMemoryLogAppender* TExceptionStat::ErrorLog() { return State().ErrorLog.get(); }
+
+bool TExceptionStat::ShowIfAny(std::string_view text) {
+  TMemoryLogAppender* log = ErrorLog();
+  if (!log || log->LineCount() == 0) return false;
+  if (State().Reporter) State().Reporter(std::string(text), log->Text());
+  log->Clear();
+  return true;
+}
+
+void TExceptionStat::SetReporter(TReporter reporter) { State().Reporter = reporter; }
+
+}  // namespace lumbrix

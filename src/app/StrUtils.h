@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small text helpers used everywhere. Texts are UTF-8; letter case is folded for ASCII
+// letters only, as the platform's plain "same text" comparison does.
+namespace lumbrix {
+
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool SameText(std::string_view a, std::string_view b);
+// <0, 0, >0 like strcmp, ASCII letters compared without case.
+int CompareText(std::string_view a, std::string_view b);
+bool StartsText(std::string_view prefix, std::string_view text);
+bool EndsText(std::string_view suffix, std::string_view text);
+// Position of needle in text without case, or npos.
+std::size_t PosText(std::string_view needle, std::string_view text);
+
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+
+// Trim removes spaces and control characters (<= ' ') from both ends, like the platform.
+std::string_view TrimView(std::string_view s);
+std::string_view TrimLeftView(std::string_view s);
+std::string_view TrimRightView(std::string_view s);
+inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
+inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+
+std::vector<std::string> SplitString(std::string_view s, char delimiter);
+std::string JoinStrings(const std::vector<std::string>& parts, std::string_view delimiter);
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// Like ReplaceAll, with `from` matched without case.
+std::string ReplaceAllText(std::string_view s, std::string_view from, std::string_view to);
+
+// Whole text as a decimal integer (leading/trailing blanks allowed); nullopt otherwise.
+std::optional<std::int64_t> TryStrToInt64(std::string_view s);
+std::int64_t StrToInt64Def(std::string_view s, std::int64_t def);
+int StrToIntDef(std::string_view s, int def);
+
+// Hash and equality functors for unordered containers keyed without case.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept;
+};
+struct TextEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
+};
+struct TextLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    return CompareText(a, b) < 0;
+  }
+};
+
+// Ordered list of "name=value" texts whose names are compared without case, like the
+// platform's string list. A line without "=" is a name with an empty value.
+class TNameValueList {
+ public:
+  std::size_t Count() const { return FItems.size(); }
+  bool Empty() const { return FItems.empty(); }
+  const std::string& NameAt(std::size_t i) const { return FItems[i].first; }
+  const std::string& ValueAt(std::size_t i) const { return FItems[i].second; }
+  // Index of the first entry with that name, or -1.
+  int IndexOfName(std::string_view name) const;
+  std::string Value(std::string_view name) const;
+  bool Contains(std::string_view name) const { return IndexOfName(name) >= 0; }
+  // Replaces the value of an existing name or appends a new entry.
+  void SetValue(std::string_view name, std::string_view value);
+  void Add(std::string_view name, std::string_view value);
+  // Takes "name=value" (split at the first "=").
+  void AddLine(std::string_view line);
+  void Delete(std::size_t i);
+  void Clear() { FItems.clear(); }
+  std::vector<std::string> Names() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> FItems;
+};
+
+}  // namespace lumbrix
