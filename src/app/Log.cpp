@@ -39,24 +39,25 @@ std::string LogTimestamp() {
   std::tm local{};
   localtime_r(&seconds, &local);
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d:%03d",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min, local.tm_sec, static_cast<int>(millis));
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d:%03d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(millis));
   return buffer;
 }
 
 namespace {
 
 [[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
-  throw EInOutError("I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" +
-                        fileName + ")",
-                    error);
+  throw EInOutError(
+      "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
+      error);
 }
 
 }  // namespace
 
 void AppendLogLine(const std::string& fileName, std::string_view text) {
-  if (fileName.empty()) return;
+  if (fileName.empty())
+    return;
   std::string line;
   line.reserve(text.size() + 30);
   line += '[';
@@ -65,19 +66,22 @@ void AppendLogLine(const std::string& fileName, std::string_view text) {
   line += text;
   line += '\n';
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) RaiseIOError(fileName, errno);
+  if (fd < 0)
+    RaiseIOError(fileName, errno);
   std::size_t written = 0;
   while (written < line.size()) {
     const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       const int error = errno;
       ::close(fd);
       RaiseIOError(fileName, error);
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) RaiseIOError(fileName, errno);
+  if (::close(fd) != 0)
+    RaiseIOError(fileName, errno);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -108,18 +112,22 @@ TLogger& TLog::GetLogger(std::string_view name) {
 }
 
 void TLog::DetachEverywhere(const TLogAppender* appender) {
-  if (gRegistryGone) return;
+  if (gRegistryGone)
+    return;
   for (auto& [name, logger] : Registry().Loggers)
     logger->RemoveAppender(const_cast<TLogAppender*>(appender));
 }
 
-TLogAppender::~TLogAppender() { TLog::DetachEverywhere(this); }
+TLogAppender::~TLogAppender() {
+  TLog::DetachEverywhere(this);
+}
 
-void TLogger::AddAppender(TLogAppender* appender) { FAppenders.push_back(appender); }
+void TLogger::AddAppender(TLogAppender* appender) {
+  FAppenders.push_back(appender);
+}
 
 void TLogger::RemoveAppender(TLogAppender* appender) {
-  FAppenders.erase(std::remove(FAppenders.begin(), FAppenders.end(), appender),
-                   FAppenders.end());
+  FAppenders.erase(std::remove(FAppenders.begin(), FAppenders.end(), appender), FAppenders.end());
 }
 
 bool TLogger::HasAppender(const TLogAppender* appender) const {
@@ -127,13 +135,15 @@ bool TLogger::HasAppender(const TLogAppender* appender) const {
 }
 
 void TLogger::Log(TLogLevel level, std::string_view text) {
-  if (FAppenders.empty()) return;
+  if (FAppenders.empty())
+    return;
   std::string line;
   bool built = false;
   // Copy: an appender may detach itself or others while we iterate.
   const std::vector<TLogAppender*> appenders = FAppenders;
   for (TLogAppender* appender : appenders) {
-    if (level < appender->Level) continue;
+    if (level < appender->Level)
+      continue;
     if (!built) {
       line = LogLevelPrefix(level);
       line += text;
@@ -147,12 +157,15 @@ void TLogger::Log(TLogLevel level, std::string_view text) {
 // Appenders
 
 void TFileLogAppender::Append(const std::string& line) {
-  if (!FileName.empty()) AppendLogLine(FileName, line);
+  if (!FileName.empty())
+    AppendLogLine(FileName, line);
 }
 
 namespace {
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::size_t CharacterCount(std::string_view s) {
   return static_cast<std::size_t>(
@@ -164,7 +177,8 @@ std::size_t OffsetOfLastCharacters(std::string_view s, std::size_t keep) {
   std::size_t pos = s.size();
   while (keep > 0 && pos > 0) {
     --pos;
-    if (!IsUtf8Continuation(s[pos])) --keep;
+    if (!IsUtf8Continuation(s[pos]))
+      --keep;
   }
   return pos;
 }
@@ -176,7 +190,8 @@ void TMemoryLogAppender::Append(const std::string& line) {
   entry += '\t';
   entry += line;
   FLines.push_back(std::move(entry));
-  if (MaxLength == 0) return;
+  if (MaxLength == 0)
+    return;
   if (FAppendCount > 999) {
     FAppendCount = 0;
     Trim();
@@ -187,7 +202,8 @@ void TMemoryLogAppender::Append(const std::string& line) {
 
 void TMemoryLogAppender::Trim() {
   std::string joined = Text();
-  if (CharacterCount(joined) <= MaxLength) return;
+  if (CharacterCount(joined) <= MaxLength)
+    return;
   const std::size_t keep = MaxLength > 6 ? MaxLength - 6 : 0;
   std::string content = "......";
   content.append(joined, OffsetOfLastCharacters(joined, keep));
@@ -247,7 +263,8 @@ DebugState& State() {
 void TDebugHelper::Initialize() {
   TLogger& global = TLog::GetLogger("Global");
   DebugState& state = State();
-  if (state.DebugLog) return;
+  if (state.DebugLog)
+    return;
   state.DebugLog = std::make_unique<TMemoryLogAppender>();
   state.DebugLog->SetLevelDebug();
   state.DebugLog->MaxLength = DebugLogMaxLength;
@@ -268,11 +285,14 @@ std::string TDebugHelper::DebugLog() {
 }
 
 void TDebugHelper::ClearDebugLog() {
-  if (State().DebugLog) State().DebugLog->Clear();
+  if (State().DebugLog)
+    State().DebugLog->Clear();
   State().Marks.clear();
 }
 
-void TDebugHelper::Mark(std::string_view text) { State().Marks.emplace(text); }
+void TDebugHelper::Mark(std::string_view text) {
+  State().Marks.emplace(text);
+}
 
 bool TDebugHelper::IsMarked(std::string_view text) {
   const auto& marks = State().Marks;
@@ -282,25 +302,34 @@ bool TDebugHelper::IsMarked(std::string_view text) {
 void TExceptionStat::Attach() {
   TLogger& global = TLog::GetLogger("Global");
   DebugState& state = State();
-  if (state.ErrorLog) return;
+  if (state.ErrorLog)
+    return;
   state.ErrorLog = std::make_unique<TMemoryLogAppender>();
   state.ErrorLog->SetLevelError();
   state.ErrorLog->MaxLength = ErrorLogMaxLength;
   global.AddAppender(state.ErrorLog.get());
 }
 
-void TExceptionStat::Detach() { State().ErrorLog.reset(); }
+void TExceptionStat::Detach() {
+  State().ErrorLog.reset();
+}
 
-TMemoryLogAppender* TExceptionStat::ErrorLog() { return State().ErrorLog.get(); }
+TMemoryLogAppender* TExceptionStat::ErrorLog() {
+  return State().ErrorLog.get();
+}
 
 bool TExceptionStat::ShowIfAny(std::string_view text) {
   TMemoryLogAppender* log = ErrorLog();
-  if (!log || log->LineCount() == 0) return false;
-  if (State().Reporter) State().Reporter(std::string(text), log->Text());
+  if (!log || log->LineCount() == 0)
+    return false;
+  if (State().Reporter)
+    State().Reporter(std::string(text), log->Text());
   log->Clear();
   return true;
 }
 
-void TExceptionStat::SetReporter(TReporter reporter) { State().Reporter = reporter; }
+void TExceptionStat::SetReporter(TReporter reporter) {
+  State().Reporter = reporter;
+}
 
 }  // namespace lumbrix

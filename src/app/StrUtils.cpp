@@ -5,9 +5,11 @@
 namespace lumbrix {
 
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+      return false;
   return true;
 }
 
@@ -16,9 +18,11 @@ int CompareText(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char ca = static_cast<unsigned char>(AsciiUpper(a[i]));
     const unsigned char cb = static_cast<unsigned char>(AsciiUpper(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca != cb)
+      return ca < cb ? -1 : 1;
   }
-  if (a.size() == b.size()) return 0;
+  if (a.size() == b.size())
+    return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
@@ -27,46 +31,55 @@ bool StartsText(std::string_view prefix, std::string_view text) {
 }
 
 bool EndsText(std::string_view suffix, std::string_view text) {
-  return text.size() >= suffix.size() &&
-         SameText(text.substr(text.size() - suffix.size()), suffix);
+  return text.size() >= suffix.size() && SameText(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::size_t PosText(std::string_view needle, std::string_view text) {
-  if (needle.size() > text.size()) return std::string_view::npos;
+  if (needle.size() > text.size())
+    return std::string_view::npos;
   for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (SameText(text.substr(i, needle.size()), needle)) return i;
+    if (SameText(text.substr(i, needle.size()), needle))
+      return i;
   return std::string_view::npos;
 }
 
 std::string UpperCase(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = AsciiUpper(c);
+  for (char& c : r)
+    c = AsciiUpper(c);
   return r;
 }
 
 std::string LowerCase(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = AsciiLower(c);
+  for (char& c : r)
+    c = AsciiLower(c);
   return r;
 }
 
 namespace {
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsTrimmed(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 }  // namespace
 
 std::string_view TrimLeftView(std::string_view s) {
   std::size_t b = 0;
-  while (b < s.size() && IsTrimmed(s[b])) ++b;
+  while (b < s.size() && IsTrimmed(s[b]))
+    ++b;
   return s.substr(b);
 }
 
 std::string_view TrimRightView(std::string_view s) {
   std::size_t e = s.size();
-  while (e > 0 && IsTrimmed(s[e - 1])) --e;
+  while (e > 0 && IsTrimmed(s[e - 1]))
+    --e;
   return s.substr(0, e);
 }
 
-std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
+std::string_view TrimView(std::string_view s) {
+  return TrimRightView(TrimLeftView(s));
+}
 
 std::vector<std::string> SplitString(std::string_view s, char delimiter) {
   std::vector<std::string> parts;
@@ -85,7 +98,8 @@ std::vector<std::string> SplitString(std::string_view s, char delimiter) {
 std::string JoinStrings(const std::vector<std::string>& parts, std::string_view delimiter) {
   std::string r;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) r += delimiter;
+    if (i)
+      r += delimiter;
     r += parts[i];
   }
   return r;
@@ -93,14 +107,15 @@ std::string JoinStrings(const std::vector<std::string>& parts, std::string_view 
 
 namespace {
 template <typename Find>
-std::string ReplaceWith(std::string_view s, std::string_view from, std::string_view to,
-                        Find find) {
-  if (from.empty()) return std::string(s);
+std::string ReplaceWith(std::string_view s, std::string_view from, std::string_view to, Find find) {
+  if (from.empty())
+    return std::string(s);
   std::string r;
   std::size_t start = 0;
   for (;;) {
     const std::size_t pos = find(s, from, start);
-    if (pos == std::string_view::npos) break;
+    if (pos == std::string_view::npos)
+      break;
     r.append(s.substr(start, pos - start));
     r.append(to);
     start = pos + from.size();
@@ -125,11 +140,14 @@ std::string ReplaceAllText(std::string_view s, std::string_view from, std::strin
 
 std::optional<std::int64_t> TryStrToInt64(std::string_view s) {
   s = TrimView(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  if (s.empty())
+    return std::nullopt;
   std::int64_t v = 0;
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+  if (ec != std::errc() || ptr != s.data() + s.size())
+    return std::nullopt;
   return v;
 }
 
@@ -139,19 +157,22 @@ std::int64_t StrToInt64Def(std::string_view s, std::int64_t def) {
 
 int StrToIntDef(std::string_view s, int def) {
   const auto v = TryStrToInt64(s);
-  if (!v || *v < INT32_MIN || *v > INT32_MAX) return def;
+  if (!v || *v < INT32_MIN || *v > INT32_MAX)
+    return def;
   return static_cast<int>(*v);
 }
 
 std::size_t TextHash::operator()(std::string_view s) const noexcept {
   std::size_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  for (char c : s)
+    h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
   return h;
 }
 
 int TNameValueList::IndexOfName(std::string_view name) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (SameText(FItems[i].first, name)) return static_cast<int>(i);
+    if (SameText(FItems[i].first, name))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -180,12 +201,15 @@ void TNameValueList::AddLine(std::string_view line) {
     Add(line.substr(0, eq), line.substr(eq + 1));
 }
 
-void TNameValueList::Delete(std::size_t i) { FItems.erase(FItems.begin() + long(i)); }
+void TNameValueList::Delete(std::size_t i) {
+  FItems.erase(FItems.begin() + long(i));
+}
 
 std::vector<std::string> TNameValueList::Names() const {
   std::vector<std::string> names;
   names.reserve(FItems.size());
-  for (const auto& item : FItems) names.push_back(item.first);
+  for (const auto& item : FItems)
+    names.push_back(item.first);
   return names;
 }
 

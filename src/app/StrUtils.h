@@ -10,8 +10,12 @@
 // letters only, as the platform's plain "same text" comparison does.
 namespace lumbrix {
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+inline char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool SameText(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, ASCII letters compared without case.
@@ -28,9 +32,15 @@ std::string LowerCase(std::string_view s);
 std::string_view TrimView(std::string_view s);
 std::string_view TrimLeftView(std::string_view s);
 std::string_view TrimRightView(std::string_view s);
-inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
-inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+inline std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
+}
+inline std::string TrimLeft(std::string_view s) {
+  return std::string(TrimLeftView(s));
+}
+inline std::string TrimRight(std::string_view s) {
+  return std::string(TrimRightView(s));
+}
 
 std::vector<std::string> SplitString(std::string_view s, char delimiter);
 std::string JoinStrings(const std::vector<std::string>& parts, std::string_view delimiter);

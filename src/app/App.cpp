@@ -1,0 +1,268 @@
+#include "app/App.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/utsname.h>
+
+#include <cstdio>
+
+#include "app/Errors.h"
+#include "app/UserFolders.h"
+
+namespace lumbrix {
+
+namespace {
+
+std::unique_ptr<TApp> gApp;
+std::vector<std::string> gArguments;
+std::string gProgramPath;
+TApp::TErrorReporter gErrorReporter;
+TLumbrin::TInteractiveRunner gInteractiveRunner;
+
+TLogger& Global() {
+  return TLog::GetLogger("Global");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TApp
+
+TApp::TApp() : FAppName(AppNameFromPath(gProgramPath.empty() ? "lumbrix" : gProgramPath)) {}
+
+TApp::~TApp() = default;
+
+void TApp::SetCommandLine(int argc, const char* const* argv) {
+  gProgramPath = argc > 0 && argv[0] ? argv[0] : "";
+  gArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+const std::vector<std::string>& TApp::Arguments() {
+  return gArguments;
+}
+const std::string& TApp::ProgramPath() {
+  return gProgramPath;
+}
+
+TApp& TApp::GetApp() {
+  if (!gApp)
+    throw ELumbrixError("TApp not create.");
+  return *gApp;
+}
+
+bool TApp::Exists() {
+  return gApp != nullptr;
+}
+
+void TApp::FreeApp() {
+  gApp.reset();
+}
+
+bool TApp::Install(std::unique_ptr<TApp> app) {
+  gApp = std::move(app);
+  try {
+    gApp->Initialize();
+    return true;
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    gApp.reset();
+    return false;
+  }
+}
+
+std::string TApp::AppNameFromPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t exe = name.find(".exe");
+  if (exe != std::string::npos)
+    name.erase(exe, 4);
+  return name;
+}
+
+void TApp::SetErrorReporter(TErrorReporter reporter) {
+  gErrorReporter = std::move(reporter);
+}
+
+void TApp::ReportError(const std::string& message) {
+  if (gErrorReporter)
+    gErrorReporter(message);
+  else
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+bool TApp::IsCommandLineMode() const {
+  return !gArguments.empty();
+}
+
+bool TApp::RunCommandLine() {
+  return false;
+}
+
+int TApp::Run() {
+  Global().Debug("Start " + FAppName);
+  if (IsCommandLineMode()) {
+    bool succeeded = false;
+    try {
+      succeeded = RunCommandLine();
+    } catch (const ELumbrixError& e) {
+      Global().Debug(e.what());
+    }
+    return succeeded ? 0 : 1;
+  }
+  FInteractive = true;
+  FExceptionLogAppender =
+      std::make_unique<TFileLogAppender>(GetAppDataFolder(FAppName) + "exception.log");
+  FExceptionLogAppender->SetLevelError();
+  Global().AddAppender(FExceptionLogAppender.get());
+  TExceptionStat::Attach();
+  const int exitCode = RunInteractive();
+  // Freeing an appender detaches it, so nothing logged later reaches them.
+  FExceptionLogAppender.reset();
+  TExceptionStat::Detach();
+  return exitCode;
+}
+
+void TApp::HandleException(const std::string& message) {
+  Global().Error(message);
+  if (FInteractive)
+    ReportError(message);
+  if (TMemoryLogAppender* errors = TExceptionStat::ErrorLog())
+    errors->Clear();
+}
+
+namespace {
+
+std::string LocaleText(nl_item item) {
+  locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (!locale)
+    locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  std::string text = locale ? nl_langinfo_l(item, locale) : "";
+  if (locale)
+    freelocale(locale);
+  return text;
+}
+
+}  // namespace
+
+void TApp::GetSystemInformation(std::string& text) const {
+  utsname system{};
+  uname(&system);
+  text = std::string(system.sysname) + " " + system.release + " " + system.version + " " +
+         system.machine;
+  std::string language = LocaleText(_NL_IDENTIFICATION_LANGUAGE);
+  if (language.empty())
+    language = "ISO";
+  text += "\r\nSystem Language: " + language;
+  text += "\r\nSystem Decimal Separator: " + LocaleText(RADIXCHAR);
+}
+
+// ---------------------------------------------------------------------------------------
+// TConvertApp
+
+TConvertApp& TConvertApp::GetConvertApp() {
+  auto* app = dynamic_cast<TConvertApp*>(gApp.get());
+  if (!app)
+    throw ELumbrixError("TConvertApp not create.");
+  return *app;
+}
+
+int TConvertApp::Run() {
+  // The object frees itself after the run (FreeApp by the caller of Run).
+  return TApp::Run();
+}
+
+// ---------------------------------------------------------------------------------------
+// TDBConvertApp
+
+TDBConvertApp& TDBConvertApp::GetDBConvertApp() {
+  auto* app = dynamic_cast<TDBConvertApp*>(gApp.get());
+  if (!app)
+    throw ELumbrixError("TDBConvertApp not create.");
+  return *app;
+}
+
+std::string TDBConvertApp::TranslateDBKind(const std::string& shortName) {
+  static const std::pair<const char*, const char*> kinds[] = {
+      {"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"}, {"Mdb", "Access"}};
+  for (const auto& [from, to] : kinds)
+    if (shortName == from)
+      return to;
+  return shortName;
+}
+
+void TDBConvertApp::Initialize() {
+  CreateDBFactories();
+}
+
+void TDBConvertApp::InitSourceDBType() {
+  const std::string code = ProductCode();
+  FSourceDBType = TranslateDBKind(code.substr(0, code.find("To")));
+}
+
+void TDBConvertApp::InitDestDBType() {
+  const std::string code = ProductCode();
+  const std::size_t to = code.find("To");
+  FDestDBType = TranslateDBKind(to == std::string::npos ? std::string() : code.substr(to + 2));
+}
+
+void TDBConvertApp::CreateDBFactories() {
+  InitSourceDBType();
+  InitDestDBType();
+}
+
+void TDBConvertApp::FreeDBFactories() {}
+
+bool TDBConvertApp::RunCommandLine() {
+  std::fprintf(stderr, "%s: no command-line processor is built into this program yet\n",
+               AppName().c_str());
+  return false;
+}
+
+void TDBConvertApp::GetSystemInformation(std::string& text) const {
+  TApp::GetSystemInformation(text);
+  const std::string source = SourceServerVersion();
+  if (!source.empty())
+    text += "\r\nSource DB Version: " + source;
+  const std::string dest = DestServerVersion();
+  if (!dest.empty())
+    text += "\r\nDest DB Version: " + dest;
+}
+
+void TDBConvertApp::GetSourceDBInfo(std::string& text) const {
+  const std::string version = SourceServerVersion();
+  text = version.empty() ? std::string() : "DB Type: " + FSourceDBType + "\r\nVersion: " + version;
+}
+
+void TDBConvertApp::GetDestDBInfo(std::string& text) const {
+  const std::string version = DestServerVersion();
+  text = version.empty() ? std::string() : "DB Type: " + FDestDBType + "\r\nVersion: " + version;
+}
+
+// ---------------------------------------------------------------------------------------
+// TLumbrin, TLumbrix
+
+void TLumbrin::InitSourceDBType() {
+  FSourceDBType.clear();
+}
+
+void TLumbrin::SetInteractiveRunner(TInteractiveRunner runner) {
+  gInteractiveRunner = std::move(runner);
+}
+
+int TLumbrin::RunInteractive() {
+  if (!gInteractiveRunner) {
+    std::fprintf(stderr, "%s: this program was built without its windows\n", AppName().c_str());
+    return 1;
+  }
+  return gInteractiveRunner(*this);
+}
+
+TApp* TLumbrix::CreateApp() {
+  if (gApp)
+    return gApp.get();
+  if (!Install(std::unique_ptr<TApp>(new TLumbrix())))
+    return nullptr;
+  return gApp.get();
+}
+
+}  // namespace lumbrix

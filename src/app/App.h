@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Log.h"
+#include "app/RttiUtil.h"
+
+namespace lumbrix {
+
+// The application class chain: TApp -> TConvertApp -> TDBConvertApp -> TLumbrin -> TLumbrix.
+// Exactly one object of the most derived class exists per process; it is reached through
+// GetApp() and the typed accessors. Main thread only.
+class TApp : public TObject {
+ public:
+  ~TApp() override;
+
+  // The process's arguments without the program path; set before the object is created.
+  static void SetCommandLine(int argc, const char* const* argv);
+  static const std::vector<std::string>& Arguments();
+  static const std::string& ProgramPath();
+
+  // The single application object; raises "TApp not create." when there is none.
+  static TApp& GetApp();
+  static bool Exists();
+  // Destroys the application object (the end of Run in the design); clears the stores.
+  static void FreeApp();
+
+  const std::string& AppName() const { return FAppName; }
+  bool Interactive() const { return FInteractive; }
+
+  virtual bool IsCommandLineMode() const;
+  // Runs the chosen mode and returns the process exit code (0 = the run succeeded).
+  virtual int Run();
+  virtual bool RunCommandLine();
+  virtual int RunInteractive() = 0;
+  virtual void GetSystemInformation(std::string& text) const;
+
+  // Application-wide handler for errors that escape a user-interface event.
+  void HandleException(const std::string& message);
+
+  // "lumbrix" from "/usr/bin/lumbrix"; a first ".exe" is dropped (case-sensitive).
+  static std::string AppNameFromPath(const std::string& path);
+
+  // Shows an error report to the user (the UI installs a dialog; without it, nothing).
+  using TErrorReporter = std::function<void(const std::string& message)>;
+  static void SetErrorReporter(TErrorReporter reporter);
+  static void ReportError(const std::string& message);
+
+ protected:
+  TApp();
+  // Everything construction does that calls virtual operations; raising aborts creation.
+  virtual void Initialize() {}
+  // Publishes a freshly constructed object as the single instance and initialises it. On
+  // failure the error is reported, the object is destroyed and false is returned.
+  static bool Install(std::unique_ptr<TApp> app);
+
+ private:
+  std::string FAppName;
+  std::unique_ptr<TFileLogAppender> FExceptionLogAppender;
+  bool FInteractive = false;
+};
+
+class TConvertApp : public TApp {
+ public:
+  // Raises "TConvertApp not create." without an application object of this class.
+  static TConvertApp& GetConvertApp();
+  int Run() override;
+};
+
+class TDBConvertApp : public TConvertApp {
+ public:
+  // Raises "TDBConvertApp not create." without an application object of this class.
+  static TDBConvertApp& GetDBConvertApp();
+
+  const std::string& SourceDBType() const { return FSourceDBType; }
+  const std::string& DestDBType() const { return FDestDBType; }
+
+  bool RunCommandLine() override;
+  void GetSystemInformation(std::string& text) const override;
+
+  // "DB Type: " + kind + "\r\n" + "Version: " + server version, or empty text when the
+  // factory is absent or not connected.
+  virtual void GetSourceDBInfo(std::string& text) const;
+  virtual void GetDestDBInfo(std::string& text) const;
+
+  // Translates the short kind names of a product code ("My" -> "Mysql", ...).
+  static std::string TranslateDBKind(const std::string& shortName);
+  // The fixed product code: source name + "To" + destination name.
+  virtual std::string ProductCode() const = 0;
+
+ protected:
+  void Initialize() override;
+  virtual void CreateDBFactories();
+  virtual void FreeDBFactories();
+  virtual void InitSourceDBType();
+  virtual void InitDestDBType();
+  virtual bool IsSameDatabase() const { return false; }
+  // Server version of a connected source or destination database, empty when none.
+  virtual std::string SourceServerVersion() const { return {}; }
+  virtual std::string DestServerVersion() const { return {}; }
+
+  std::string FSourceDBType;
+  std::string FDestDBType;
+};
+
+// JSON to database: no source database, the interactive main window.
+class TLumbrin : public TDBConvertApp {
+ public:
+  std::string ProductCode() const override { return "JsonToDB2"; }
+  int RunInteractive() override;
+
+  // The user-interface library installs the interactive mode; the core has no windows.
+  using TInteractiveRunner = std::function<int(TLumbrin& app)>;
+  static void SetInteractiveRunner(TInteractiveRunner runner);
+
+ protected:
+  void InitSourceDBType() override;
+};
+
+class TLumbrix : public TLumbrin {
+ public:
+  // Creates the single application object on the first call. Returns null when creation
+  // failed (the error has been reported).
+  static TApp* CreateApp();
+
+ protected:
+  TLumbrix() = default;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,15 @@
+#include "app/Startup.h"
+
+#include "app/Log.h"
+
+namespace lumbrix {
+
+void RunUnitStartup() {
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  TDebugHelper::Initialize();
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+namespace lumbrix {
+std::string GetAppDataFolder(const std::string& name);
+}

@@ -1,0 +1,71 @@
+#include "ui/main/InteractiveMode.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/App.h"
+#include "app/Errors.h"
+#include "ui/main/MainForm.h"
+
+namespace lumbrix::ui {
+
+namespace {
+
+// Routes errors that escape an event handler to the application's exception handler
+// instead of letting them unwind through Qt.
+class TLumbrixApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      if (TApp::Exists())
+        TApp::GetApp().HandleException(e.what());
+    }
+    return false;
+  }
+};
+
+bool HasEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+bool HasDisplay() {
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("QT_QPA_PLATFORM");
+}
+
+void InstallInteractiveMode(int& argc, char** argv) {
+  TLumbrin::SetInteractiveRunner([&argc, argv](TLumbrin& app) -> int {
+    if (!HasDisplay()) {
+      std::fprintf(stderr,
+                   "%s: the desktop program needs a display (set DISPLAY); to run unattended "
+                   "give name=value parameters (see --help)\n",
+                   app.AppName().c_str());
+      return 2;
+    }
+    TLumbrixApplication qtApp(argc, argv);
+    QApplication::setApplicationName("Lumbrix");
+    QApplication::setApplicationDisplayName("Lumbrix");
+    TApp::SetErrorReporter([](const std::string& message) {
+      QMessageBox::critical(QApplication::activeWindow(), "Lumbrix",
+                            QString::fromStdString(message));
+    });
+    auto mainForm = std::make_unique<TMainForm>();
+    mainForm->show();
+    const int exitCode = QApplication::exec();
+    mainForm.reset();
+    TApp::SetErrorReporter(nullptr);
+    return exitCode;
+  });
+}
+
+}  // namespace lumbrix::ui

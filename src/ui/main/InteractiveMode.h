@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lumbrix::ui {
+
+// Lets the application object run the desktop program: installs the runner that creates
+// the Qt application and the main window, and the dialogs that show errors. argc and argv
+// must live as long as the process (Qt keeps references to them).
+void InstallInteractiveMode(int& argc, char** argv);
+
+// True when a display is available to Qt (X11, Wayland, or a platform named explicitly).
+bool HasDisplay();
+
+}  // namespace lumbrix::ui
