@@ -35,7 +35,8 @@ std::string FixturePath(const std::string& relative) {
 
 std::string ReadWholeFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + fileName);
+  if (!in)
+    throw std::runtime_error("cannot read " + fileName);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
@@ -43,7 +44,8 @@ std::string ReadWholeFile(const std::string& fileName) {
 
 void WriteWholeFile(const std::string& fileName, const std::string& content) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + fileName);
+  if (!out)
+    throw std::runtime_error("cannot write " + fileName);
   out << content;
 }
 
