@@ -66,7 +66,7 @@ class TJsonDocument {
   std::size_t NodeData(const TJsonNode& node) const;
   std::string_view NodeText(const TJsonNode& node) const;
   TdwsJSONValue Wrap(const TJsonNode* node) const { return TdwsJSONValue(this, node); }
-  TdwsJSONValue ParseInput(std::string_view original);
+  TdwsJSONValue ParseInput();
   void TrimAfterLargeParse();
 
   // Lengths and offsets that do not fit a node's 27-bit length field live here.
@@ -84,7 +84,7 @@ class TJsonDocument {
   std::int64_t FParseLines = 0;
   // Work space of the parser, kept between parses of records.
   TPodBuffer<TJsonNode> FPending;
-  std::vector<std::uint32_t> FOpen;
+  std::vector<std::uint64_t> FOpen;  // first pending child << 1, bit 0 set for an object
 };
 
 }  // namespace lumbrix
