@@ -1,33 +1,41 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Decoding helpers shared by the text readers and the JSON parser. All text inside the
-// program is UTF-8; bytes that are not valid UTF-8 come from legacy 8-bit files and are read
-// as Windows-1252, one byte at a time, so such files still import with their accents intact.
+// UTF-8 helpers shared by everything that turns file bytes into the program's UTF-8 text.
 namespace lumbrix {
 
-// True when the bytes form well-formed UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
+enum class TTextBom { None, Utf8, Utf16LE, Utf16BE };
 
-// Appends `bytes` to `out` as UTF-8: valid sequences are copied, every byte that does not
-// start a valid sequence is taken as a Windows-1252 character.
-void AppendUtf8OrWindows1252(std::string& out, std::string_view bytes);
-std::string Utf8OrWindows1252(std::string_view bytes);
+// The byte-order mark at the start of bytes and its length in bytes (0 for none).
+TTextBom DetectBom(std::string_view bytes, std::size_t* bomLength = nullptr);
 
-// The Unicode code point of a Windows-1252 byte (the five bytes Windows leaves undefined map
-// to the C1 control of the same value, as the platform's decoder does).
-char32_t Windows1252ToCodePoint(unsigned char byte);
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
-// Appends one code point as UTF-8; surrogates and values above U+10FFFF become U+FFFD.
-void AppendCodePointUtf8(std::string& out, char32_t codePoint);
+// Turns text into valid UTF-8 in place: well-formed UTF-8 sequences stay, and every byte
+// that is not part of one is read as a Windows-1252 character, so legacy 8-bit files still
+// import. Valid text is left untouched (and not copied).
+void EnsureUtf8(std::string& text);
+// As EnsureUtf8, returning the repaired copy.
+std::string ToValidUtf8(std::string_view text);
 
-// Length in bytes of the valid UTF-8 sequence at the start of `bytes`, or 0 when it does not
-// start with one.
-std::size_t ValidUtf8SequenceLength(std::string_view bytes);
+// Decodes UTF-16 code units (an odd trailing byte is dropped); a surrogate that is not part
+// of a pair becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// File bytes to UTF-8 text: a byte-order mark selects UTF-8, UTF-16LE or UTF-16BE and is
+// dropped; without one the bytes are UTF-8 (repaired as EnsureUtf8 does).
+std::string DecodeTextBytes(std::string&& bytes);
+
+// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values above U+10FFFF).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Number of characters (code points) in UTF-8 text: every byte that is not a continuation
+// byte counts.
+std::size_t Utf8Length(std::string_view text);
 
 }  // namespace lumbrix
