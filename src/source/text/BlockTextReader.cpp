@@ -303,10 +303,18 @@ void TBlockTextReader::ReadLine() {
     ++FLineNo;
     return;
   }
+  AppendLineText(FCurrentLine, view);
+}
+
+void TBlockTextReader::AppendLineText(std::string& out, std::string_view line) const {
   if (FDecoding == TDecoding::Utf8) {
-    AppendUtf8OrWindows1252(FCurrentLine, view);
+    if (IsValidUtf8(line)) {
+      out.append(line);
+    } else {
+      out += ToValidUtf8(line);
+    }
   } else {
-    FCurrentLine.append(view);
+    out.append(line);  // decoded from UTF-16, so already valid
   }
 }
 

@@ -58,6 +58,9 @@ class TBlockTextReader {
   // counts nothing, when no line is left.
   bool NextLineView(std::string_view& line);
 
+  // Appends a line from NextLineView to `out` as valid UTF-8 (what ReadLine would make of it).
+  void AppendLineText(std::string& out, std::string_view line) const;
+
   const std::string& CurrentLine() const { return FCurrentLine; }
   // Number of lines read since the last Open, Reset or change of encoding or start.
   std::int64_t LineNo() const { return FLineNo; }

@@ -71,14 +71,6 @@ void CutAfterCharacters(std::string& text, std::size_t count) {
   }
 }
 
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t chars = 0;
-  for (const char c : text) {
-    chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }
-  return chars;
-}
-
 }  // namespace
 
 int OpenFileForReading(const std::string& fileName) {
@@ -246,7 +238,8 @@ std::string LastLinesText(const std::string& fileName, int count) {
   if (zero != std::string::npos) {
     bytes.resize(zero);
   }
-  const std::string text = Utf8OrWindows1252(bytes);
+  EnsureUtf8(bytes);
+  const std::string& text = bytes;
   const std::vector<std::string_view> lines = SplitLines(text);
   if (int(lines.size()) <= count) {
     return text;
@@ -269,7 +262,7 @@ std::string FileHeadText(const std::string& fileName, int count) {
     reader.ReadLine();
     text += reader.CurrentLine();
     text += kCrLf;
-    chars += CharacterCount(reader.CurrentLine()) + kCrLf.size();
+    chars += Utf8Length(reader.CurrentLine()) + kCrLf.size();
   }
   CutAfterCharacters(text, wanted);
   return text;
