@@ -40,7 +40,10 @@ void TWholeJsonObjectReader::ParseWholeFile() {
   FDocument->ParseFromFile(FFileName);
   // A document that ends on its first line feed without a closing brace was most likely cut
   // off, or is not JSON at all.
-  if (FDocument->ParseLines() == 1 && !TrimView(LoadFileText(FFileName)).ends_with("}")) {
+  // Only an object is expected to end with "}": a valid array spread over two lines must not
+  // be refused.
+  if (FDocument->ParseLines() == 1 && FDocument->Root().Kind() == jvkObject &&
+      !TrimView(LoadFileText(FFileName)).ends_with("}")) {
     throw ELumbrixError("File \"" + FFileName + "\" " + std::string(kNotValidJson) + ".");
   }
 }
