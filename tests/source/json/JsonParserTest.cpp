@@ -303,6 +303,9 @@ TEST(JsonParserTest, SerializerEscapesAsDesigned) {
   TdwsJSONWriter::WriteString("a/b \"q\" \\ \x01\x1F\x7F \xC3\xA9 \xC3\xBF \xC4\x80", out);
   EXPECT_EQ(out, "\"a\\/b \\\"q\\\" \\\\ \\u0001\\u001F\x7F \xC3\xA9 \xC3\xBF \\u0100\"");
   EXPECT_EQ(Compact("{\"a\":\"x/y\"}"), "{\"a\":\"x\\/y\"}");
+  out.clear();
+  TdwsJSONWriter::WriteString("\xF5\xA0\xA0\xA0 \xED\xA0\x80 \xC0\xAF", out);
+  EXPECT_EQ(out, "\"\xF5\xA0\xA0\xA0 \xED\xA0\x80 \xC0\xAF\"") << "bytes that are not UTF-8 stay";
   EXPECT_EQ(Compact("{\"a/b\":1}"), "{\"a\\/b\":1}");
 }
 
