@@ -136,7 +136,7 @@ TdwsJSONValue TJsonDocument::ParseText(std::string_view text) {
   return ParseInput();
 }
 
-TdwsJSONValue TJsonDocument::ParseText(std::string&& text) {
+TdwsJSONValue TJsonDocument::ParseOwnedText(std::string&& text) {
   CheckInputLength(text.size());
   FInputLength = text.size();
   FInput = std::move(text);

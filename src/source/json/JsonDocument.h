@@ -40,7 +40,7 @@ class TJsonDocument {
   // the document is then empty.
   TdwsJSONValue ParseText(std::string_view text);
   // As ParseText, taking the text over without a copy.
-  TdwsJSONValue ParseText(std::string&& text);
+  TdwsJSONValue ParseOwnedText(std::string&& text);
   // Reads the whole file (UTF-8, or UTF-16 either way round when it starts with the
   // matching byte-order mark; bytes that are not valid UTF-8 are read as Windows-1252) and
   // parses it. A file that does not exist gives no value; any other failure to read raises

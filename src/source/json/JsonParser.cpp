@@ -26,14 +26,15 @@ struct TCharClasses {
     for (int c = 9; c <= 13; ++c) {
       FClass[c] |= kClassWhitespace;
     }
-    FClass[' '] |= kClassWhitespace;
+    FClass[static_cast<unsigned char>(' ')] |= kClassWhitespace;
     for (const char c : std::string_view("+-.0123456789Ee")) {
       FClass[static_cast<unsigned char>(c)] |= kClassNumber;
     }
     FClass[0] |= kClassRawEnd;
-    FClass[','] |= kClassRawEnd;
-    FClass['}'] |= kClassRawEnd;
-    FClass['\n'] |= kClassRawEnd;  // not an end: stops the scan so the line is counted
+    FClass[static_cast<unsigned char>(',')] |= kClassRawEnd;
+    FClass[static_cast<unsigned char>('}')] |= kClassRawEnd;
+    FClass[static_cast<unsigned char>('\n')] |=
+        kClassRawEnd;  // not an end: stops the scan so the line is counted
   }
 };
 constexpr TCharClasses kClasses;
@@ -653,25 +654,8 @@ std::string DescribeChar(const char* at) {
   if (cp < 128) {
     return std::string(1, static_cast<char>(cp));
   }
-  // Decode the UTF-8 sequence; a byte that starts none is shown as itself.
-  int extra = 0;
-  if ((cp & 0xE0) == 0xC0) {
-    cp &= 0x1F;
-    extra = 1;
-  } else if ((cp & 0xF0) == 0xE0) {
-    cp &= 0x0F;
-    extra = 2;
-  } else if ((cp & 0xF8) == 0xF0) {
-    cp &= 0x07;
-    extra = 3;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      cp = p[0];
-      break;
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
+  // A byte that starts no well-formed sequence is shown as itself.
+  DecodeUtf8Char(std::string_view(at, 4), cp);
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
   return buf;

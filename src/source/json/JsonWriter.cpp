@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "source/text/Utf8.h"
+
 namespace lumbrix {
 
 namespace {
@@ -30,35 +32,6 @@ void AppendUnicodeEscape(std::string& out, unsigned unit) {
       '\\',           'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
       kHex[unit & 15]};
   out.append(text, 6);
-}
-
-// Decodes the sequence at p (n bytes left). Returns its length, or 0 when the bytes there
-// are not a well-formed sequence.
-std::size_t DecodeSequence(const unsigned char* p, std::size_t n, char32_t& cp) {
-  const unsigned char b0 = p[0];
-  std::size_t length = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    cp = b0 & 0x1F;
-    length = 2;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    cp = b0 & 0x0F;
-    length = 3;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    cp = b0 & 0x07;
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (length > n) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      return 0;
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  return length;
 }
 
 void AppendScalar(const TdwsJSONValue& value, std::string& out) {
@@ -100,7 +73,7 @@ void TdwsJSONWriter::WriteString(std::string_view text, std::string& out) {
     out.append(text.data() + runStart, i - runStart);
     if (c >= 0x80) {
       char32_t cp = 0;
-      const std::size_t length = DecodeSequence(p + i, n - i, cp);
+      const std::size_t length = DecodeUtf8Char(text.substr(i), cp);
       if (length == 0) {
         // Not UTF-8: keep the byte as it is rather than lose it.
         out.push_back(static_cast<char>(c));

@@ -204,6 +204,23 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::size_t DecodeUtf8Char(std::string_view text, char32_t& codePoint) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = ValidSequenceLength(p, p + text.size());
+  if (n == 0) {
+    return 0;
+  }
+  char32_t cp = n == 1 ? p[0] : n == 2 ? (p[0] & 0x1F) : n == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
+  for (std::size_t i = 1; i < n; ++i) {
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  codePoint = cp;
+  return n;
+}
+
 std::size_t Utf8Length(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) {

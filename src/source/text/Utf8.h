@@ -34,6 +34,10 @@ std::string DecodeTextBytes(std::string&& bytes);
 // Appends the UTF-8 form of a code point (U+FFFD for surrogates and values above U+10FFFF).
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// Decodes the well-formed UTF-8 sequence at the start of text into codePoint and returns its
+// length in bytes; 0 (codePoint untouched) when text is empty or does not start with one.
+std::size_t DecodeUtf8Char(std::string_view text, char32_t& codePoint);
+
 // Number of characters (code points) in UTF-8 text: every byte that is not a continuation
 // byte counts.
 std::size_t Utf8Length(std::string_view text);
