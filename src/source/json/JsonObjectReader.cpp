@@ -1,0 +1,35 @@
+#include "source/json/JsonObjectReader.h"
+
+namespace lumbrix {
+
+bool IsCommentLine(std::string_view line) {
+  return line.starts_with("#") || line.starts_with("//") ||
+         (line.starts_with("/*") && line.ends_with("*/"));
+}
+
+TJsonObjectReader::TJsonObjectReader(std::string fileName)
+    : FFileName(std::move(fileName)), FDocument(std::make_unique<TJsonDocument>()) {}
+
+TJsonObjectReader::~TJsonObjectReader() = default;
+
+void TJsonObjectReader::Reset() {
+  FReadCount = 0;
+  FRecordText.clear();
+  FRecordLineNo = 0;
+}
+
+void TJsonObjectReader::GotoRecord(std::int64_t index) {
+  // Moving forward (or staying) needs no rewind; the result is the same as from the start.
+  if (FReadCount == 0 || index + 1 < FReadCount) {
+    Reset();
+  }
+  while (FReadCount < index + 1) {
+    ReadNext();
+  }
+}
+
+void TJsonObjectReader::ParseFirstRecord() {
+  FDocument->ParseText(std::string_view(FRecordText));
+}
+
+}  // namespace lumbrix

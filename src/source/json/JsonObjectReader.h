@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "source/json/JsonDocument.h"
+
+namespace lumbrix {
+
+// True for a line that starts with "#" or "//", or starts with "/*" and ends with "*/".
+bool IsCommentLine(std::string_view line);
+
+// Cuts a JSON source file into record texts, one layout per subclass, and holds the parsed
+// first record (or the whole document) from which the columns are found.
+//
+// Cutting never depends on parsing: a record whose text does not parse can be reported by
+// the caller with RecordText() and GetRecordLineNo(), and ReadNext goes on with the next
+// record.
+class TJsonObjectReader {
+ public:
+  explicit TJsonObjectReader(std::string fileName);
+  virtual ~TJsonObjectReader();
+  TJsonObjectReader(const TJsonObjectReader&) = delete;
+  TJsonObjectReader& operator=(const TJsonObjectReader&) = delete;
+
+  // Sets RecordCount() and returns it.
+  virtual std::int64_t CountRecords() = 0;
+  // The line of the file read last.
+  virtual std::int64_t GetLineNo() const = 0;
+  virtual bool IsMultiRecord() const { return false; }
+  // Back before the first record.
+  virtual void Reset();
+  // Makes the next record's text RecordText() (empty past the last) and counts the call.
+  virtual void ReadNext() = 0;
+
+  // Makes the record with the 0-based number `index` current.
+  void GotoRecord(std::int64_t index);
+  bool HasNextRecord() const { return FReadCount < FRecordCount; }
+
+  const std::string& FileName() const { return FFileName; }
+  std::int64_t RecordCount() const { return FRecordCount; }
+  std::int64_t ReadCount() const { return FReadCount; }
+  const std::string& RecordText() const { return FRecordText; }
+  // The line on which the current record starts (1-based; 0 when there is none).
+  std::int64_t GetRecordLineNo() const { return FRecordLineNo; }
+  // The parsed first record, or the whole document; owned by the reader. Its root is
+  // unassigned when the text held no value.
+  const TJsonDocument& Document() const { return *FDocument; }
+
+ protected:
+  // Parses the current record text as the first record.
+  void ParseFirstRecord();
+
+  std::string FFileName;
+  std::int64_t FRecordCount = 0;
+  std::int64_t FReadCount = 0;
+  std::string FRecordText;
+  std::int64_t FRecordLineNo = 0;
+  std::unique_ptr<TJsonDocument> FDocument;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,107 @@
+#include "source/json/MultipleLineJsonObjectReader.h"
+
+#include "app/StrUtils.h"
+#include "source/text/FileLineCountCache.h"
+
+namespace lumbrix {
+
+namespace {
+
+bool IsClosingLine(std::string_view line) {
+  return line == "}" || line == "},";
+}
+
+bool IsBlankOrComment(std::string_view line) {
+  return line.empty() || IsCommentLine(line);
+}
+
+// Cuts the next record from `reader`, handing each of its lines (trailing whitespace
+// removed) to `take`. Reading and counting share this, so they always agree. Returns the
+// number of lines of the record; 0 when the file has no more records.
+template <typename TTake>
+std::int64_t CutNextRecord(TBlockTextReader& reader, std::int64_t& pendingLineNo,
+                           std::int64_t& recordLineNo, TTake&& take) {
+  std::int64_t lines = 0;
+  if (pendingLineNo > 0) {
+    take(std::string_view("{"));
+    recordLineNo = pendingLineNo;
+    pendingLineNo = 0;
+    lines = 1;
+  }
+  std::string_view line;
+  while (reader.NextLineView(line)) {
+    line = TrimRightView(line);
+    if (lines == 0) {
+      // Before the first record: comment and blank lines are no part of it.
+      if (IsBlankOrComment(line)) {
+        continue;
+      }
+      recordLineNo = reader.LineNo();
+    }
+    take(line);
+    ++lines;
+    if (!IsClosingLine(line)) {
+      continue;
+    }
+    bool more;
+    while ((more = reader.NextLineView(line)) && IsBlankOrComment(line = TrimRightView(line))) {
+    }
+    if (!more) {
+      break;
+    }
+    if (line == "{") {
+      pendingLineNo = reader.LineNo();
+      break;
+    }
+    // A closing line inside the record: the line after it belongs to the record too.
+    take(line);
+    ++lines;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TMultipleLineJsonObjectReader::TMultipleLineJsonObjectReader(std::string fileName)
+    : TJsonObjectReader(std::move(fileName)) {
+  FReader.Open(FFileName);
+  CountRecords();
+  ReadNext();
+  ParseFirstRecord();
+}
+
+std::int64_t TMultipleLineJsonObjectReader::ScanRecordCount(const std::string& fileName) {
+  TBlockTextReader reader;
+  reader.Open(fileName);
+  std::int64_t pending = 0, recordLine = 0, count = 0;
+  while (CutNextRecord(reader, pending, recordLine, [](std::string_view) {}) > 0) {
+    ++count;
+  }
+  return count;
+}
+
+std::int64_t TMultipleLineJsonObjectReader::CountRecords() {
+  static TFileCountCache cache;
+  FRecordCount = cache.GetCount(FFileName, ScanRecordCount);
+  return FRecordCount;
+}
+
+void TMultipleLineJsonObjectReader::Reset() {
+  TJsonObjectReader::Reset();
+  FReader.Reset();
+  FPendingLineNo = 0;
+  FRecordLines = 0;
+}
+
+void TMultipleLineJsonObjectReader::ReadNext() {
+  FRecordText.clear();
+  FRecordLineNo = 0;
+  FRecordLines =
+      CutNextRecord(FReader, FPendingLineNo, FRecordLineNo, [this](std::string_view line) {
+        FReader.AppendLineText(FRecordText, line);
+        FRecordText += "\r\n";
+      });
+  ++FReadCount;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,70 @@
+#include "source/json/OneLineJsonObjectReader.h"
+
+#include "app/StrUtils.h"
+#include "source/text/FileLineCountCache.h"
+
+namespace lumbrix {
+
+namespace {
+
+enum class TLineRole { Blank, LeadingComment, Record };
+
+// The one rule both reading and counting follow.
+TLineRole RoleOfLine(std::string_view trimmed, bool beforeFirstRecord) {
+  if (trimmed.empty()) {
+    return TLineRole::Blank;
+  }
+  if (beforeFirstRecord && IsCommentLine(trimmed)) {
+    return TLineRole::LeadingComment;
+  }
+  return TLineRole::Record;
+}
+
+}  // namespace
+
+TOneLineJsonObjectReader::TOneLineJsonObjectReader(std::string fileName)
+    : TJsonObjectReader(std::move(fileName)) {
+  FReader.Open(FFileName);
+  CountRecords();
+  ReadNext();
+  ParseFirstRecord();
+}
+
+std::int64_t TOneLineJsonObjectReader::ScanRecordCount(const std::string& fileName) {
+  TBlockTextReader reader;
+  reader.Open(fileName);
+  std::int64_t count = 0;
+  std::string_view line;
+  while (reader.NextLineView(line)) {
+    count += RoleOfLine(TrimView(line), count == 0) == TLineRole::Record;
+  }
+  return count;
+}
+
+std::int64_t TOneLineJsonObjectReader::CountRecords() {
+  static TFileCountCache cache;
+  FRecordCount = cache.GetCount(FFileName, ScanRecordCount);
+  return FRecordCount;
+}
+
+void TOneLineJsonObjectReader::Reset() {
+  TJsonObjectReader::Reset();
+  FReader.Reset();
+}
+
+void TOneLineJsonObjectReader::ReadNext() {
+  FRecordText.clear();
+  FRecordLineNo = 0;
+  std::string_view line;
+  while (FReader.NextLineView(line)) {
+    const std::string_view trimmed = TrimView(line);
+    if (RoleOfLine(trimmed, FReadCount == 0) == TLineRole::Record) {
+      FReader.AppendLineText(FRecordText, trimmed);
+      FRecordLineNo = FReader.LineNo();
+      break;
+    }
+  }
+  ++FReadCount;
+}
+
+}  // namespace lumbrix

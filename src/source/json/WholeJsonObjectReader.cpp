@@ -1,0 +1,83 @@
+#include "source/json/WholeJsonObjectReader.h"
+
+#include "app/Errors.h"
+#include "app/Log.h"
+#include "app/StrUtils.h"
+#include "source/text/TextFileUtils.h"
+#include "source/text/TextUtils.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::string_view kNotValidJson = "maybe not a valid JSON file";
+
+}  // namespace
+
+TWholeJsonObjectReader::TWholeJsonObjectReader(std::string fileName)
+    : TJsonObjectReader(std::move(fileName)) {
+  try {
+    ParseWholeFile();
+  } catch (const std::exception& first) {
+    const std::string firstMessage = first.what();
+    if (firstMessage.find(kNotValidJson) != std::string::npos) {
+      throw;
+    }
+    TLog::GetLogger("Global").Debug("ParseFile Exception: " + firstMessage);
+    try {
+      FDocument->ParseText(CleanJsonText(FFileName));
+    } catch (const std::exception& second) {
+      if (std::string_view(second.what()).starts_with("Access violation")) {
+        throw ELumbrixError(firstMessage);
+      }
+      throw;
+    }
+  }
+  CountRecords();
+}
+
+void TWholeJsonObjectReader::ParseWholeFile() {
+  FDocument->ParseFromFile(FFileName);
+  // A document that ends on its first line feed without a closing brace was most likely cut
+  // off, or is not JSON at all.
+  // Only an object is expected to end with "}": a valid array spread over two lines must not
+  // be refused.
+  if (FDocument->ParseLines() == 1 && FDocument->Root().Kind() == jvkObject &&
+      !TrimView(LoadFileText(FFileName)).ends_with("}")) {
+    throw ELumbrixError("File \"" + FFileName + "\" " + std::string(kNotValidJson) + ".");
+  }
+}
+
+std::int64_t TWholeJsonObjectReader::CountRecords() {
+  FRecordCount = 1;
+  return FRecordCount;
+}
+
+std::string CleanJsonText(const std::string& fileName) {
+  std::string text = Trim(LoadFileText(fileName));
+  if (text.empty()) {
+    return text;
+  }
+  if (text.front() != '{' && text.starts_with("data(")) {
+    return RemoveTrailingChar(TextAfter(text, "data("), ')');
+  }
+  if (text.front() == '#') {
+    while (text.starts_with("#")) {
+      text = Trim(TextAfter(text, "\n"));
+    }
+    return text;
+  }
+  if (text.front() != '{' && text.front() != '[') {
+    return "{" + TextAfter(text, "{");
+  }
+  if (text.front() == '[') {
+    return text;
+  }
+  const std::string_view rest = TrimView(std::string_view(text).substr(1));
+  if (rest.starts_with("[")) {
+    return RemoveTrailingChar(rest, '}');
+  }
+  return text;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,321 @@
+#include "source/text/BlockTextReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/Errors.h"
+#include "app/Log.h"
+#include "app/StrUtils.h"
+#include "source/text/TextFileUtils.h"
+#include "source/text/Utf8.h"
+
+namespace lumbrix {
+
+namespace {
+
+// The first read of a file is small so that looking at the head of a big file stays cheap;
+// later reads double up to the block size.
+constexpr std::size_t kFirstReadSize = 64 * 1024;
+
+}  // namespace
+
+TBlockTextReader::TBlockTextReader(std::size_t blockSize)
+    : FBlockSize(std::max<std::size_t>(blockSize, 4)) {}
+
+TBlockTextReader::~TBlockTextReader() {
+  Close();
+}
+
+void TBlockTextReader::Open(const std::string& fileName) {
+  Close();
+  FFileName = fileName;
+  FFile = OpenFileForReading(fileName);
+  FFileSize = FileSizeOfDescriptor(FFile, fileName);
+  unsigned char head[3];
+  const ssize_t got = ::pread(FFile, head, sizeof head, 0);
+  FBomBytes = BomOfHead(
+      std::string_view(reinterpret_cast<const char*>(head), got > 0 ? std::size_t(got) : 0));
+  ::posix_fadvise(FFile, 0, 0, POSIX_FADV_SEQUENTIAL);
+  FStartPosition = 0;
+  FReadLimit = 0;
+  FBytesRead = 0;
+  SetEncoding(kEncodingAutoDetect);
+}
+
+void TBlockTextReader::Close() {
+  if (FFile >= 0) {
+    ::close(FFile);
+    FFile = -1;
+  }
+  FPos = FEnd = 0;
+  FFilePos = FReadEnd = 0;
+  FCarryCount = 0;
+}
+
+void TBlockTextReader::SetEncoding(std::string_view name) {
+  if (name.empty() || SameText(name, kEncodingAutoDetect)) {
+    FEncodingName = EncodingOfBom(FBomBytes);
+  } else {
+    FEncodingName = std::string(name);
+  }
+  std::string message = "BlockTextReader EncodingName ";
+  message += FEncodingName;
+  TLog::GetLogger("Global").Debug(message);
+  if (SameText(FEncodingName, kEncodingUnicode)) {
+    FDecoding = TDecoding::Utf16LE;
+  } else if (SameText(FEncodingName, kEncodingUnicodeBigEndian)) {
+    FDecoding = TDecoding::Utf16BE;
+  } else {
+    FDecoding = TDecoding::Utf8;
+  }
+  FHoldsStart = false;
+  Restart();
+}
+
+void TBlockTextReader::SetStartPosition(std::int64_t position) {
+  FStartPosition = std::clamp<std::int64_t>(position, 0, FFileSize);
+  FHoldsStart = false;
+  Restart();
+}
+
+void TBlockTextReader::SetReadLimit(std::int64_t bytes) {
+  FReadLimit = std::max<std::int64_t>(bytes, 0);
+  FHoldsStart = false;
+  Restart();
+}
+
+void TBlockTextReader::Reset() {
+  Restart();
+}
+
+void TBlockTextReader::Restart() {
+  FLineNo = 0;
+  FLineCut = false;
+  FCurrentLine.clear();
+  FLfMark = FCrMark = 0;
+  if (FHoldsStart && FFile >= 0) {
+    // The buffer still begins at the start position: hand it out again from there, and go
+    // on reading the file where the buffer ends.
+    FPos = 0;
+    return;
+  }
+  FPos = FEnd = 0;
+  FCarryCount = 0;
+  FLastRead = 0;
+  FFilePos = FStartPosition;
+  FReadEnd = FReadLimit > 0 ? std::min(FFileSize, FStartPosition + FReadLimit) : FFileSize;
+  FHoldsStart = true;
+}
+
+std::size_t TBlockTextReader::NextReadSize() const {
+  const std::size_t first = std::min(kFirstReadSize, FBlockSize);
+  if (FLastRead == 0) {
+    return first;
+  }
+  return std::min(FBlockSize, std::max(first, FLastRead * 2));
+}
+
+void TBlockTextReader::MakeRoom(std::size_t bytes) {
+  if (FCap - FEnd >= bytes) {
+    return;
+  }
+  if (FPos > 0) {
+    // Only the unfinished line moves; it is usually short.
+    std::memmove(FBuf.get(), FBuf.get() + FPos, FEnd - FPos);
+    FEnd -= FPos;
+    FLfMark = FLfMark > FPos ? FLfMark - FPos : 0;
+    FCrMark = FCrMark > FPos ? FCrMark - FPos : 0;
+    FPos = 0;
+    FHoldsStart = false;
+  }
+  if (FCap - FEnd >= bytes) {
+    return;
+  }
+  const std::size_t newCap = std::max(FCap * 2, FEnd + bytes);
+  auto grown = std::make_unique_for_overwrite<char[]>(newCap);
+  if (FEnd > 0) {
+    std::memcpy(grown.get(), FBuf.get(), FEnd);
+  }
+  FBuf = std::move(grown);
+  FCap = newCap;
+}
+
+bool TBlockTextReader::Refill() {
+  if (SourceDone() || FFile < 0) {
+    return false;
+  }
+  const std::size_t want =
+      std::size_t(std::min<std::int64_t>(std::int64_t(NextReadSize()), FReadEnd - FFilePos));
+  const bool utf8 = FDecoding == TDecoding::Utf8;
+  // UTF-16 grows to at most 3 UTF-8 bytes per 2 input bytes; carried bytes add a character.
+  MakeRoom(utf8 ? want : (want + FCarryCount) / 2 * 3 + 8);
+  unsigned char* target;
+  if (utf8) {
+    target = reinterpret_cast<unsigned char*>(FBuf.get() + FEnd);
+  } else {
+    if (!FRaw) {
+      FRaw = std::make_unique_for_overwrite<unsigned char[]>(FBlockSize + sizeof FCarry);
+    }
+    std::memcpy(FRaw.get(), FCarry, FCarryCount);
+    target = FRaw.get() + FCarryCount;
+  }
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::pread(FFile, target + got, want - got, FFilePos + std::int64_t(got));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      // The file shrank under us (or failed): what was read is all there is.
+      FReadEnd = FFilePos + std::int64_t(got);
+      break;
+    }
+    got += std::size_t(n);
+  }
+  FFilePos += std::int64_t(got);
+  FBytesRead += std::int64_t(got);
+  FLastRead = got;
+  if (utf8) {
+    FEnd += got;
+  } else {
+    const std::size_t total = FCarryCount + got;
+    FCarryCount = 0;
+    DecodeUtf16(FRaw.get(), total, FFilePos >= FReadEnd);
+  }
+  return true;
+}
+
+void TBlockTextReader::DecodeUtf16(const unsigned char* data, std::size_t size, bool final) {
+  const bool big = FDecoding == TDecoding::Utf16BE;
+  auto* out = reinterpret_cast<unsigned char*>(FBuf.get() + FEnd);
+  const unsigned char* const start = out;
+  std::size_t i = 0;
+  auto unitAt = [&](std::size_t k) -> char32_t {
+    return big ? char32_t(data[k] << 8 | data[k + 1]) : char32_t(data[k + 1] << 8 | data[k]);
+  };
+  auto put = [&](char32_t cp) {
+    if (cp < 0x80) {
+      *out++ = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+      *out++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *out++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+      *out++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+  };
+  while (i + 1 < size) {
+    const char32_t unit = unitAt(i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      put(unit);
+      i += 2;
+      continue;
+    }
+    if (unit <= 0xDBFF) {
+      if (i + 3 < size) {
+        const char32_t low = unitAt(i + 2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+          i += 4;
+          continue;
+        }
+      } else if (!final) {
+        break;  // the low half may come with the next read
+      }
+    }
+    put(0xFFFD);  // a surrogate half without its partner
+    i += 2;
+  }
+  if (i < size) {
+    if (final) {
+      put(0xFFFD);  // a dangling odd byte at the end of the file
+    } else {
+      FCarryCount = size - i;
+      std::memcpy(FCarry, data + i, FCarryCount);
+    }
+  }
+  FEnd += std::size_t(out - start);
+}
+
+std::size_t TBlockTextReader::FindFrom(char c, std::size_t& at) const {
+  if (at < FPos) {
+    at = FPos;
+  }
+  if (at < FEnd && FBuf[at] != c) {
+    const void* hit = std::memchr(FBuf.get() + at, c, FEnd - at);
+    at = hit ? std::size_t(static_cast<const char*>(hit) - FBuf.get()) : FEnd;
+  }
+  return at;
+}
+
+bool TBlockTextReader::NextLineView(std::string_view& line) {
+  FLineCut = false;
+  for (;;) {
+    const std::size_t lf = FindFrom('\n', FLfMark);
+    const std::size_t cr = FindFrom('\r', FCrMark);
+    const std::size_t brk = std::min(lf, cr);
+    if (brk < FEnd) {
+      if (brk == cr && brk + 1 == FEnd && !SourceDone() && Refill()) {
+        continue;  // a CR at the end of the buffer: see whether an LF follows
+      }
+      std::size_t next = brk + 1;
+      if (brk == cr && next < FEnd && FBuf[next] == '\n') {
+        ++next;
+      }
+      line = std::string_view(FBuf.get() + FPos, brk - FPos);
+      FPos = next;
+      break;
+    }
+    if (!SourceDone() && Refill()) {
+      continue;
+    }
+    if (FPos < FEnd) {
+      line = std::string_view(FBuf.get() + FPos, FEnd - FPos);
+      FLineCut = FReadEnd < FFileSize;
+      FPos = FEnd;
+      break;
+    }
+    line = {};
+    return false;
+  }
+  if (FLineNo == 0 && line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0) {
+    line.remove_prefix(3);
+  }
+  ++FLineNo;
+  return true;
+}
+
+void TBlockTextReader::ReadLine() {
+  std::string_view view;
+  const bool got = NextLineView(view);
+  FCurrentLine.clear();
+  if (!got) {
+    ++FLineNo;
+    return;
+  }
+  AppendLineText(FCurrentLine, view);
+}
+
+void TBlockTextReader::AppendLineText(std::string& out, std::string_view line) const {
+  if (FDecoding == TDecoding::Utf8) {
+    if (IsValidUtf8(line)) {
+      out.append(line);
+    } else {
+      out += ToValidUtf8(line);
+    }
+  } else {
+    out.append(line);  // decoded from UTF-16, so already valid
+  }
+}
+
+}  // namespace lumbrix
