@@ -359,9 +359,15 @@ TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::str
     return ParseExcelValue(value, format);
   if (SameText(format, kIsoDate))
     return ParseIsoDateValue(value);
-  const int index = FDetector.IndexOfFormat(format);
-  if (index < 0)
-    return TDateTimeValue();
+  int index = FDetector.IndexOfFormat(format);
+  if (index < 0) {
+    // A translated name ("YYYY-MM-DD HH24:MI:SS.FF3") is read by the pattern it stands for.
+    EnsureFormatNames();
+    if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
+      index = FDetector.IndexOfFormat(found->second);
+    if (index < 0)
+      return TDateTimeValue();
+  }
   // Detection reads values trimmed, unquoted and in upper case; a value it recognised that
   // way is read the same way here.
   std::string subject;

@@ -104,6 +104,13 @@ TEST(DB2DateFormatParser, ReadsSpreadsheetSerialsInEitherDecimalNotation) {
   EXPECT_THROW(parser.ConvertValueText("1e10", "Excel Date"), EConvertError);
 }
 
+TEST(DB2DateFormatParser, ParsesValuesByTranslatedFormatNames) {
+  TDB2DateFormatParser parser(TLocaleTexts::English());
+  EXPECT_EQ(Text(parser.ParseDateTime("2020-01-15 10:30:00.123", "YYYY-MM-DD HH24:MI:SS.FF3")),
+            "2020-01-15 10:30:00.123");
+  EXPECT_EQ(Text(parser.ParseDateTime("15.01.2020", "DD.MM.YYYY")), "2020-01-15 00:00:00.000");
+}
+
 TEST(DB2DateFormatParser, DetectsEveryValueWhenAskedPerRecord) {
   TDB2DateFormatParser parser(TLocaleTexts::English());
   EXPECT_EQ(parser.ConvertValueText("43831", "detect per record"), "2020-01-01");
