@@ -1,0 +1,406 @@
+#include "source/parsers/DateFormatParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "source/parsers/TextHelpers.h"
+
+namespace lumbrix {
+
+enum class TDateFormatParser::TToken {
+  None,
+  Year4,
+  Year2,
+  MonthD,
+  MonthD2,
+  MonthW,
+  Day,
+  Day2,
+  Hour,
+  Minute,
+  Second,
+  Fraction,
+  // Not in the vocabulary: the century group of "yyyymmdd" and a one-digit fraction.
+  Century,
+  SingleDigit,
+};
+
+struct TDateFormatParser::TParts {
+  std::optional<int> Year, Month, Day, Hour, Minute, Second, Millisecond, Century;
+  bool HourSeen = false;
+  bool MinuteSeen = false;
+  bool SecondSeen = false;
+};
+
+namespace {
+
+const char* const kExcelDateTime = "Excel DateTime";
+const char* const kExcelDate = "Excel Date";
+const char* const kExcelTime = "Excel Time";
+const char* const kIsoDate = "ISODate";
+
+// Every text the expression \([^\(]*\) finds in a pattern, in order: an opening parenthesis
+// and, greedily, everything up to the last closing one before the next opening one.
+std::vector<std::string_view> PatternFragments(std::string_view pattern) {
+  std::vector<std::string_view> fragments;
+  std::size_t pos = pattern.find('(');
+  while (pos != std::string_view::npos) {
+    const std::size_t next = pattern.find('(', pos + 1);
+    const std::size_t regionEnd = next == std::string_view::npos ? pattern.size() : next;
+    const std::size_t close = pattern.rfind(')', regionEnd - 1);
+    if (close != std::string_view::npos && close > pos) {
+      fragments.push_back(pattern.substr(pos, close - pos + 1));
+      pos = pattern.find('(', close + 1);
+    } else {
+      pos = next;
+    }
+  }
+  return fragments;
+}
+
+std::optional<int> ToInt(std::string_view text) {
+  const auto value = TryStrToInt64(text);
+  if (!value || *value < -1000000 || *value > 1000000)
+    return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// Fraction digits as milliseconds: ".5" is 500, ".12" is 120, ".1234567" is 123.
+std::optional<int> FractionMilliseconds(std::string_view digits) {
+  if (digits.empty())
+    return std::nullopt;
+  std::string padded(digits.substr(0, 3));
+  padded.resize(3, '0');
+  return ToInt(padded);
+}
+
+}  // namespace
+
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(TLocaleTexts::Current()) {}
+
+TDateFormatParser::TDateFormatParser(const TLocaleTexts& locale)
+    : FTranslator(locale), FDecimalSeparator(locale.DecimalSeparator) {
+  FTokens = {
+      {R"((\d{4}))", TToken::Year4},
+      {R"((\d{2}))", TToken::Year2},
+      {R"((1[0-2]|0?[0-9]))", TToken::MonthD},
+      {R"((1[0-2]|0[0-9]))", TToken::MonthD2},
+      {R"(([^\d\s\-\\]*))", TToken::MonthW},
+      {R"(([1|2][0-9]|3[0-1]|0?[0-9]))", TToken::Day},
+      {R"(([1|2][0-9]|3[0-1]|0[0-9]))", TToken::Day2},
+      {R"((2[0-4]|1[0-9]|0?[0-9]))", TToken::Hour},
+      {R"(([0-5]?[0-9]))", TToken::Minute},
+      {R"((0?[0-9]|[1-5][0-9]))", TToken::Second},
+      {R"((\d{3}))", TToken::Fraction},
+      {R"((\d{6}))", TToken::Fraction},
+      {R"((\d{7}))", TToken::Fraction},
+      {R"((\d{9}))", TToken::Fraction},
+  };
+  FEntryTokens.resize(FDetector.EntryCount());
+  for (std::size_t i = 0; i < FDetector.EntryCount(); ++i) {
+    for (const std::string_view fragment : PatternFragments(FDetector.Pattern(i))) {
+      TToken token = TToken::None;
+      if (const auto found = FTokens.find(fragment); found != FTokens.end())
+        token = found->second;
+      else if (fragment == "(19|20)")
+        token = TToken::Century;
+      else if (fragment == R"((\d))")
+        token = TToken::SingleDigit;
+      FEntryTokens[i].push_back(token);
+    }
+  }
+}
+
+TDateFormatParser::~TDateFormatParser() = default;
+
+const std::string& TDateFormatParser::AutoDetect() {
+  static const std::string text = "Auto Detect";
+  return text;
+}
+
+const std::string& TDateFormatParser::DetectPerRecord() {
+  static const std::string text = "detect per record";
+  return text;
+}
+
+void TDateFormatParser::ResetCaches() {
+  FMonthFormats.clear();
+  FAmPmFormats.clear();
+}
+
+std::string TDateFormatParser::DefaultFormat() const {
+  return TranslateFormat("yyyy-mm-dd hh24:mi:ss");
+}
+
+std::string TDateFormatParser::DetectFormat(std::string_view value) {
+  ResetCaches();
+  return FDetector.DetectFormat(value);
+}
+
+std::string TDateFormatParser::DetectValueFormat(std::string_view value) {
+  const std::string format = DetectFormat(value);
+  if (SameText(format, "CANNOT DETECT"))
+    return DefaultFormat();
+  return TranslateFormat(format);
+}
+
+std::string TDateFormatParser::DetectColumnFormat(const TSampleRows& samples, int index) {
+  std::string result = "CANNOT DETECT";
+  if (samples.empty() || index < 0 || static_cast<std::size_t>(index) >= samples[0].size())
+    return result;
+  for (const auto& row : samples) {
+    if (static_cast<std::size_t>(index) >= row.size() || row[index].empty())
+      continue;
+    result = DetectFormat(row[index]);
+  }
+  return result;
+}
+
+std::string TDateFormatParser::DetectWriteFormat(const TSampleRows& samples, int index) {
+  const std::string defaultFormat = DefaultFormat();
+  if (samples.empty() || index < 0 || static_cast<std::size_t>(index) >= samples[0].size())
+    return defaultFormat;
+  std::string result = defaultFormat;
+  for (const auto& row : samples) {
+    if (static_cast<std::size_t>(index) >= row.size())
+      continue;
+    const std::string& value = row[index];
+    if (value.empty() || UpperCase(value) == "N/A")
+      continue;
+    result = DetectFormat(value);
+  }
+  if (SameText(result, "Cannot Detect"))
+    result = defaultFormat;
+  if (result != defaultFormat)
+    result = TranslateFormat(result);
+  return result;
+}
+
+void TDateFormatParser::EnsureFormatNames() {
+  if (FFormatNamesBuilt)
+    return;
+  FFormatNamesBuilt = true;
+  LoadNativeFormats();
+  FFormatList.push_back(AutoDetect());
+  for (std::size_t i = 0; i < FDetector.EntryCount(); ++i) {
+    const std::string& name = FDetector.FormatName(i);
+    std::string translated = TranslateFormat(name);
+    const auto [it, inserted] = FFormatNames.try_emplace(translated, name);
+    if (inserted)
+      FFormatList.push_back(std::move(translated));
+    else
+      it->second = name;
+  }
+}
+
+const std::vector<std::string>& TDateFormatParser::GetFormatList() {
+  EnsureFormatNames();
+  return FFormatList;
+}
+
+std::string TDateFormatParser::ConvertValueText(std::string_view value, std::string_view format) {
+  FSourceValue = value;
+  FValue = value;
+  if (FValue.empty())
+    return {};
+  EnsureFormatNames();
+  FRequestedFormat = format;
+  if (SameText(format, DetectPerRecord()))
+    FFormat = DetectFormat(value);
+  else if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
+    FFormat = found->second;
+  else
+    FFormat = format;
+  if (FNativeFormats.contains(FFormat))
+    ConvertNativeValue();
+  else if (IsExcelFormat(FFormat))
+    ConvertExcelValue();
+  AdjustValue();
+  return FValue;
+}
+
+bool TDateFormatParser::IsExcelFormat(std::string_view format) const {
+  return SameText(format, kExcelDateTime) || SameText(format, kExcelDate) ||
+         SameText(format, kExcelTime);
+}
+
+// A day count written with "." is read in every locale (detection only admits "."), and with
+// the locale's own separator as well. Anything else counts as 0.
+double TDateFormatParser::ReadDayCount(std::string_view text) const {
+  std::string number(TrimView(text));
+  if (FDecimalSeparator.size() == 1 && FDecimalSeparator != ".")
+    for (char& c : number)
+      if (c == FDecimalSeparator[0])
+        c = '.';
+  std::string_view digits = number;
+  if (digits.starts_with('+'))
+    digits.remove_prefix(1);
+  const std::string_view unsignedPart = digits.starts_with('-') ? digits.substr(1) : digits;
+  if (unsignedPart.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(unsignedPart[0])) || unsignedPart[0] == '.'))
+    return 0;
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size())
+    return 0;
+  return value;
+}
+
+bool TDateFormatParser::HasDecimalPoint(std::string_view text) const {
+  return text.find('.') != std::string_view::npos ||
+         (!FDecimalSeparator.empty() && text.find(FDecimalSeparator) != std::string_view::npos);
+}
+
+void TDateFormatParser::ConvertExcelValue() {
+  const double days = ReadDayCount(FValue);
+  if (days < 1)
+    FValue = TDateTimeValue::FromDayCount(std::fabs(std::fmod(days, 1.0))).FormatTime();
+  else if (HasDecimalPoint(FValue))
+    FValue = TDateTimeValue::FromDayCount(days).FormatDateTime();
+  else
+    FValue = TDateTimeValue::FromDayCount(days).FormatDate();
+}
+
+TDateTimeValue TDateFormatParser::ParseExcelValue(std::string_view value,
+                                                  std::string_view format) const {
+  const double days = ReadDayCount(value);
+  if (days < 1 || SameText(format, kExcelTime))
+    return TDateTimeValue::FromDayCount(std::fabs(std::fmod(days, 1.0)));
+  return TDateTimeValue::FromDayCount(days);
+}
+
+std::string TDateFormatParser::IsoDateInnerText(std::string_view value) {
+  const std::size_t open = PosText("ISODate(\"", value);
+  if (open == std::string_view::npos)
+    return {};
+  const std::string_view rest = value.substr(open + 9);
+  return std::string(rest.substr(0, rest.find("\")")));
+}
+
+// The date inside ISODate("...") is read in its own notation.
+TDateTimeValue TDateFormatParser::ParseIsoDateValue(std::string_view value) {
+  const std::string inner = IsoDateInnerText(value);
+  const std::string& format = FDetector.DetectFormat(inner);
+  if (inner.empty() || format == kIsoDate || format == TDateFormatDetector::CannotDetect())
+    return TDateTimeValue();
+  return ParseDateTime(inner, format);
+}
+
+int TDateFormatParser::MonthFromWord(std::string_view word) const {
+  if (const auto number = ToInt(FTranslator.MonthNumber(word)))
+    return *number;
+  // A full name ("March", "Sept.") still begins with its abbreviation.
+  const std::string lower = LowerCase(FTranslator.TranslateMonthNames(word));
+  const auto& english = TDateLocaleTranslator::EnglishMonths();
+  for (std::size_t i = 0; i < english.size(); ++i)
+    if (lower.starts_with(english[i]))
+      return static_cast<int>(i + 1);
+  return 1;
+}
+
+void TDateFormatParser::ReadGroup(TToken token, std::string_view text, TParts& parts) const {
+  switch (token) {
+    case TToken::Year4:
+      parts.Year = ToInt(text);
+      break;
+    case TToken::Year2:
+      // After the seconds, two digits are a fraction, not a year.
+      if (parts.SecondSeen) {
+        parts.Millisecond = FractionMilliseconds(text);
+      } else if (const auto digits = ToInt(text)) {
+        parts.Year = (parts.Century ? *parts.Century * 100 : 2000) + *digits;
+      } else {
+        parts.Year.reset();
+      }
+      break;
+    case TToken::Century:
+      parts.Century = ToInt(text);
+      break;
+    case TToken::MonthD:
+    case TToken::MonthD2:
+      parts.Month = ToInt(text);
+      break;
+    case TToken::MonthW:
+      parts.Month = MonthFromWord(text);
+      break;
+    case TToken::Day:
+    case TToken::Day2:
+      parts.Day = ToInt(text);
+      break;
+    case TToken::Hour:
+      if (!parts.HourSeen)
+        parts.Hour = ToInt(text);
+      parts.HourSeen = true;
+      break;
+    case TToken::Minute:
+      if (!parts.MinuteSeen)
+        parts.Minute = ToInt(text);
+      parts.MinuteSeen = true;
+      break;
+    case TToken::Second:
+      parts.Second = ToInt(text);
+      parts.SecondSeen = true;
+      break;
+    case TToken::Fraction:
+      parts.Millisecond = FractionMilliseconds(text);
+      break;
+    case TToken::SingleDigit:
+      if (parts.SecondSeen)
+        parts.Millisecond = FractionMilliseconds(text);
+      break;
+    case TToken::None:
+      break;
+  }
+}
+
+TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::string_view format) {
+  if (IsExcelFormat(format))
+    return ParseExcelValue(value, format);
+  if (SameText(format, kIsoDate))
+    return ParseIsoDateValue(value);
+  int index = FDetector.IndexOfFormat(format);
+  if (index < 0) {
+    // A translated name ("YYYY-MM-DD HH24:MI:SS.FF3") is read by the pattern it stands for.
+    EnsureFormatNames();
+    if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
+      index = FDetector.IndexOfFormat(found->second);
+    if (index < 0)
+      return TDateTimeValue();
+  }
+  // Detection reads values trimmed, unquoted and in upper case; a value it recognised that
+  // way is read the same way here.
+  std::string subject;
+  if (!FDetector.MatchEntry(index, value, &FGroups)) {
+    subject = TDateFormatDetector::DetectionSubject(value);
+    if (!FDetector.MatchEntry(index, subject, &FGroups))
+      return TDateTimeValue();
+  }
+  TParts parts;
+  const auto& tokens = FEntryTokens[index];
+  for (std::size_t i = 0; i < tokens.size() && i < FGroups.size(); ++i)
+    if (FGroups[i])
+      ReadGroup(tokens[i], TrimView(*FGroups[i]), parts);
+
+  int hour = parts.Hour.value_or(0);
+  if (PosText("PM", value) != std::string_view::npos) {
+    if (hour < 12)
+      hour += 12;
+  } else if (format.find("AM") != std::string_view::npos &&
+             PosText("AM", value) != std::string_view::npos && hour == 12) {
+    hour = 0;
+  }
+  return TDateTimeValue::Encode(parts.Year.value_or(1900), parts.Month.value_or(1),
+                                parts.Day.value_or(1), hour, parts.Minute.value_or(0),
+                                parts.Second.value_or(0), parts.Millisecond.value_or(0));
+}
+
+std::string TDateFormatParser::TranslateFormat(std::string_view format) const {
+  return std::string(format);
+}
+
+std::string TDateFormatParser::GetSqlFormat(std::string_view format, std::string_view) const {
+  return std::string(format);
+}
+
+}  // namespace lumbrix

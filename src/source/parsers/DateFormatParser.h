@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/StrUtils.h"
+#include "source/parsers/DateFormatDetector.h"
+#include "source/parsers/DateLocaleTranslator.h"
+#include "source/parsers/DateTimeValue.h"
+#include "source/parsers/LocaleTexts.h"
+
+namespace lumbrix {
+
+// Sample rows of a source: one list of column values per row.
+using TSampleRows = std::vector<std::vector<std::string>>;
+
+// Decides which notation a date column or value uses, rewrites a value into the text the
+// database reads, parses it into a date-time, and translates format names into the target
+// database's notation. This base class passes values and formats through unchanged; a
+// subclass per database kind supplies the translation (see TDB2DateFormatParser).
+//
+// Format names are the detector's names ("yyyy-mm-dd hh24:mi:ss", "Excel Date", ...) or
+// their translations. One parser serves one table structure, on the main thread.
+class TDateFormatParser {
+ public:
+  // Uses the texts of the user's default locale (TLocaleTexts::Current).
+  TDateFormatParser();
+  explicit TDateFormatParser(const TLocaleTexts& locale);
+  virtual ~TDateFormatParser();
+  TDateFormatParser(const TDateFormatParser&) = delete;
+  TDateFormatParser& operator=(const TDateFormatParser&) = delete;
+
+  static const std::string& AutoDetect();       // "Auto Detect", the first choice of a field
+  static const std::string& DetectPerRecord();  // "detect per record"
+
+  // Forgets which formats were seen with local month names or AM/PM designators.
+  void ResetCaches();
+  // The translation of "yyyy-mm-dd hh24:mi:ss".
+  std::string DefaultFormat() const;
+  // The detector's format name for the value, or "Cannot Detect". Resets the caches.
+  std::string DetectFormat(std::string_view value);
+  // The translated format of the value; DefaultFormat when it cannot be detected.
+  virtual std::string DetectValueFormat(std::string_view value);
+  // The detection of the last non-empty value of column `index`, untranslated; "CANNOT
+  // DETECT" when there are no rows or the first row has no such column.
+  std::string DetectColumnFormat(const TSampleRows& samples, int index);
+  // The translated detection of the last value of column `index` that is neither empty nor
+  // "N/A"; DefaultFormat when there is none or it cannot be detected.
+  std::string DetectWriteFormat(const TSampleRows& samples, int index);
+
+  // The value as the database should receive it. `format` is a detector name, a translated
+  // name, or "detect per record". Throws EConvertError for a spreadsheet serial beyond the
+  // calendar.
+  std::string ConvertValueText(std::string_view value, std::string_view format);
+  // The value read by the pattern of `format`; 1900-01-01 00:00:00.000 when the pattern does
+  // not fit. Throws EConvertError when the parts read do not form a valid date-time.
+  TDateTimeValue ParseDateTime(std::string_view value, std::string_view format);
+
+  // "Auto Detect" followed by every translated format name: the choices for a field.
+  const std::vector<std::string>& GetFormatList();
+
+  virtual std::string TranslateFormat(std::string_view format) const;
+  // The format as the database's string-to-date function takes it. The field type (the
+  // data-access enumeration name) is not consulted by the kinds that exist so far.
+  virtual std::string GetSqlFormat(std::string_view format, std::string_view fieldType = {}) const;
+
+  const TDateLocaleTranslator& Translator() const { return FTranslator; }
+  TDateFormatDetector& Detector() { return FDetector; }
+
+ protected:
+  // Formats the database takes without conversion go into FNativeFormats here.
+  virtual void LoadNativeFormats() {}
+  // Rewrites FValue of a native format.
+  virtual void ConvertNativeValue() {}
+  // Last rewrite of FValue (format FFormat) before it is handed to the database.
+  virtual void AdjustValue() {}
+
+  // The value ConvertValueText was given, before any rewrite.
+  const std::string& SourceValue() const { return FSourceValue; }
+  bool IsExcelFormat(std::string_view format) const;
+  // The text inside ISODate("...") (the opening found without regard to case); empty when
+  // the value has no such opening.
+  static std::string IsoDateInnerText(std::string_view value);
+
+  using TFormatSet = std::unordered_set<std::string, TextHash, TextEqual>;
+
+  TFormatSet FNativeFormats;
+  TFormatSet FMonthFormats;
+  TFormatSet FAmPmFormats;
+  std::string FRequestedFormat;
+  std::string FFormat;
+  std::string FValue;
+
+ private:
+  enum class TToken;
+  struct TParts;
+
+  void EnsureFormatNames();
+  void ConvertExcelValue();
+  double ReadDayCount(std::string_view text) const;
+  bool HasDecimalPoint(std::string_view text) const;
+  TDateTimeValue ParseExcelValue(std::string_view value, std::string_view format) const;
+  TDateTimeValue ParseIsoDateValue(std::string_view value);
+  void ReadGroup(TToken token, std::string_view text, TParts& parts) const;
+  int MonthFromWord(std::string_view word) const;
+
+  TDateFormatDetector FDetector;
+  TDateLocaleTranslator FTranslator;
+  std::string FDecimalSeparator;
+  std::unordered_map<std::string, TToken, TextHash, TextEqual> FTokens;
+  // Per detector entry, the vocabulary token of each parenthesised fragment of its pattern.
+  std::vector<std::vector<TToken>> FEntryTokens;
+  // Translated format name -> detector's format name; built on first use because the
+  // translation is a virtual operation of the subclass.
+  std::unordered_map<std::string, std::string, TextHash, TextEqual> FFormatNames;
+  std::vector<std::string> FFormatList;
+  bool FFormatNamesBuilt = false;
+  std::string FSourceValue;
+  TDateFormatDetector::TGroups FGroups;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,104 @@
+#include "source/parsers/DateTimeValue.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "source/parsers/ConvertError.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+// Days from 0001-01-01 to 1899-12-30, and from 1899-12-30 to 9999-12-31.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDayEnd = 2958466.0;
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 to a civil date and back (proleptic Gregorian calendar).
+void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+constexpr std::int64_t kUnixDayOfScaleZero = -25569;  // 1899-12-30
+
+std::string FormatParts(const char* format, int a, int b, int c) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), format, a, b, c);
+  return buffer;
+}
+
+}  // namespace
+
+TDateTimeValue TDateTimeValue::Encode(int year, int month, int day, int hour, int minute,
+                                      int second, int millisecond) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
+    throw EConvertError("Invalid argument to date encode");
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      millisecond < 0 || millisecond > 999)
+    throw EConvertError("Invalid argument to time encode");
+  return TDateTimeValue{year, month, day, hour, minute, second, millisecond};
+}
+
+TDateTimeValue TDateTimeValue::FromDayCount(double days) {
+  if (!std::isfinite(days) || days < kFirstDay || days >= kLastDayEnd)
+    throw EConvertError("Invalid argument to date encode");
+  const std::int64_t totalMs = std::llround(std::fabs(days) * kMsPerDay);
+  std::int64_t wholeDays = totalMs / kMsPerDay;
+  std::int64_t timeMs = totalMs % kMsPerDay;
+  if (days < 0)
+    wholeDays = -wholeDays;
+  if (wholeDays >= static_cast<std::int64_t>(kLastDayEnd))
+    throw EConvertError("Invalid argument to date encode");
+  TDateTimeValue value;
+  CivilFromDays(wholeDays + kUnixDayOfScaleZero, value.Year, value.Month, value.Day);
+  value.Hour = static_cast<int>(timeMs / 3600000);
+  timeMs %= 3600000;
+  value.Minute = static_cast<int>(timeMs / 60000);
+  timeMs %= 60000;
+  value.Second = static_cast<int>(timeMs / 1000);
+  value.Millisecond = static_cast<int>(timeMs % 1000);
+  return value;
+}
+
+std::string TDateTimeValue::FormatDate() const {
+  return FormatParts("%04d-%02d-%02d", Year, Month, Day);
+}
+
+std::string TDateTimeValue::FormatTime() const {
+  return FormatParts("%02d:%02d:%02d", Hour, Minute, Second);
+}
+
+std::string TDateTimeValue::FormatDateTime() const {
+  return FormatDate() + " " + FormatTime();
+}
+
+std::string TDateTimeValue::FormatIso() const {
+  std::string text = FormatDateTime();
+  if (Millisecond != 0) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof(buffer), ".%03d", Millisecond);
+    text += buffer;
+  }
+  return text;
+}
+
+}  // namespace lumbrix
