@@ -396,7 +396,8 @@ TFieldType SqliteDeclaredFieldType(std::string_view declared) {
   const std::string t = UpperCase(name);
   if (t.empty())
     return ftString;
-  if (t == "INTEGER" || t == "BIGINT" || t == "INT8" || t == "UNSIGNED BIG INT")
+  // SQLite keeps 64 bits in any integer column; the declared name says what the author meant.
+  if (t == "BIGINT" || t == "INT8" || t == "UNSIGNED BIG INT")
     return ftLargeint;
   if (t == "SMALLINT" || t == "TINYINT" || t == "INT2")
     return ftSmallint;
