@@ -199,6 +199,8 @@ std::string ExpandScriptMacros(std::string_view script, const TNameValueList& va
   return out;
 }
 
+TDBScript::TDBScript() = default;
+TDBScript::TDBScript(TDBConnection* connection) : FConnection(connection) {}
 TDBScript::~TDBScript() = default;
 
 TDBQuery& TDBScript::Runner() {

@@ -41,9 +41,11 @@ enum class TErrorAction { eaFail, eaAbort, eaContinue };
 // on with the next statement.
 class TDBScript {
  public:
-  TDBScript() = default;
-  explicit TDBScript(TDBConnection* connection) : FConnection(connection) {}
+  TDBScript();
+  explicit TDBScript(TDBConnection* connection);
   ~TDBScript();
+  TDBScript(const TDBScript&) = delete;
+  TDBScript& operator=(const TDBScript&) = delete;
 
   void SetConnection(TDBConnection* connection) { FConnection = connection; }
   TDBConnection* Connection() const { return FConnection; }
