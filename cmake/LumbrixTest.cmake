@@ -8,10 +8,16 @@ function(add_lumbrix_test name)
     set(ARG_LABELS unit)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Tests labelled db2rig run between the rig's start and stop tests (tests/CMakeLists.txt).
+  set(rig_properties "")
+  if("db2rig" IN_LIST ARG_LABELS)
+    set(rig_properties FIXTURES_REQUIRED db2rig)
+  endif()
   target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ${rig_properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

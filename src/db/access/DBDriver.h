@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/StrUtils.h"
+#include "db/access/DBField.h"
+#include "db/access/DBParam.h"
+#include "db/access/SqlParams.h"
+
+// The seam between the data-access classes (connection, query, metadata, script) and the
+// providers that talk to a database library. Only the providers implement these.
+namespace lumbrix {
+
+struct TDBConnectParams {
+  std::string ProviderName;
+  std::string Server;
+  int Port = 0;
+  std::string Database;
+  std::string Username;
+  std::string Password;
+  TNameValueList SpecificOptions;
+};
+
+// The answer to a catalog question: named columns and rows of optional texts.
+struct TDBMetaRows {
+  std::vector<std::string> Columns;
+  std::vector<std::vector<std::optional<std::string>>> Rows;
+};
+
+// One statement of a driver connection. Created unprepared; Prepare is called once.
+class TDBDriverStatement {
+ public:
+  virtual ~TDBDriverStatement() = default;
+  virtual void Prepare(const TParsedSql& sql) = 0;
+  // Binds the parameters (params[i] is the parameter named sql.Names[i]) and runs the
+  // statement. True when it produced a result set; the cursor then stands before its first
+  // row.
+  virtual bool Execute(const std::vector<TDBParam>& params) = 0;
+  // Rows changed by the last Execute that produced no result set; -1 when unknown.
+  virtual std::int64_t RowsAffected() = 0;
+  // The columns of the open result set, without values.
+  virtual std::vector<TDBField> DescribeFields() = 0;
+  // Moves to the next row and fills the values of `fields`; false at the end.
+  virtual bool Fetch(std::vector<TDBField>& fields) = 0;
+  virtual void CloseCursor() = 0;
+};
+
+class TDBDriverConnection {
+ public:
+  virtual ~TDBDriverConnection() = default;
+  virtual TParamMarkerStyle MarkerStyle() const = 0;
+  virtual std::string ServerVersion() = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
+  // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
+  // already unquoted.
+  virtual TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) = 0;
+};
+
+// Makes driver connections for one provider name. Providers live for the whole program.
+class TDBProvider {
+ public:
+  virtual ~TDBProvider() = default;
+  virtual std::string_view Name() const = 0;
+  // Raises EDBError with the driver's message when the connection cannot be made.
+  virtual std::unique_ptr<TDBDriverConnection> Connect(const TDBConnectParams& params) = 0;
+};
+
+// The provider for a connection's provider name: "SQLite", "DB2" (ODBC/CLI with DB2
+// connection keywords) or "ODBC" (a data source of the ODBC driver manager). Names are
+// compared without case. Raises ELumbrixError for an unknown name.
+TDBProvider& GetDBProvider(std::string_view providerName);
+
+}  // namespace lumbrix

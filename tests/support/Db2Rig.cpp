@@ -1,0 +1,35 @@
+#include "support/Db2Rig.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/StrUtils.h"
+
+namespace lumbrix::test {
+
+std::optional<TDb2Rig> LoadDb2Rig() {
+  std::string file;
+  if (const char* env = std::getenv("LUMBRIX_DB2RIG_ENV"); env && *env)
+    file = env;
+  else
+    file = std::string(LUMBRIX_DB2RIG_STATE_DIR) + "/rig.env";
+  std::ifstream in(file);
+  if (!in)
+    return std::nullopt;
+  TNameValueList values;
+  for (std::string line; std::getline(in, line);)
+    if (!Trim(line).empty())
+      values.AddLine(line);
+  setenv("ODBCSYSINI", values.Value("ODBCSYSINI").c_str(), 1);
+  setenv("ODBCINI", values.Value("ODBCINI").c_str(), 1);
+  TDb2Rig rig;
+  rig.Dsn = values.Value("LUMBRIX_RIG_DSN");
+  rig.User = values.Value("LUMBRIX_RIG_USER");
+  rig.Password = values.Value("LUMBRIX_RIG_PASSWORD");
+  rig.Host = values.Value("LUMBRIX_RIG_HOST");
+  rig.Port = StrToIntDef(values.Value("LUMBRIX_RIG_PORT"), 0);
+  rig.Database = values.Value("LUMBRIX_RIG_DATABASE");
+  return rig;
+}
+
+}  // namespace lumbrix::test
