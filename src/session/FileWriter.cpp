@@ -174,7 +174,7 @@ void TFileWriter::Close() {
     RaiseIOError(FFileName, errno);
 }
 
-void TFileWriter::WriteLine(std::string_view line) {
+void TFileWriter::WriteText(std::string_view line) {
   switch (LineEncodingOf(FEncoding)) {
     case TLineEncoding::Utf8:
       WriteBytes(line);

@@ -12,7 +12,7 @@ namespace lumbrix {
 //
 // Every line reaches the file in a single write, and a line that cannot be written whole is
 // cut off again, so a crash or a full disk never leaves half a line in the file. Nothing is
-// buffered in the process: what WriteLine returned from is in the operating system's hands.
+// buffered in the process: what WriteText returned from is in the operating system's hands.
 class TFileWriter {
  public:
   TFileWriter() = default;
@@ -41,9 +41,9 @@ class TFileWriter {
 
   virtual std::string GetDescription() const { return "To File: " + FFileName; }
 
- protected:
-  // Encodes one complete line (its line break included) and writes it in one piece.
-  void WriteLine(std::string_view line);
+  // Encodes whole lines (their line breaks included) and writes them in one piece, so that a
+  // statement of several lines is never cut either. Raises EInOutError.
+  void WriteText(std::string_view text);
 
  private:
   void WriteBytes(std::string_view bytes);

@@ -27,7 +27,7 @@ void TFlatFileWriter::WriteRow() {
   if (FTrailingSeparator)
     FLine += FSeparator;
   FLine += "\r\n";
-  WriteLine(FLine);
+  WriteText(FLine);
 }
 
 bool TFlatFileWriter::NeedsQuotes(std::string_view text) const {

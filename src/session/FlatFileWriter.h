@@ -23,10 +23,10 @@ class TFlatFileWriter : public TFileWriter {
   // Opens the file and writes the header line when one is wanted.
   void Open() override;
 
-  void BeginRow();
+  virtual void BeginRow();
   // Values are added in column order; the index is kept for callers that know it.
-  void SetValue(int index, std::string_view text);
-  void WriteRow();
+  virtual void SetValue(int index, std::string_view text);
+  virtual void WriteRow();
 
  private:
   void AppendValue(std::string_view text, bool quote);
