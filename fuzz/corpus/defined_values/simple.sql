@@ -1,0 +1,2 @@
+DEFINE tab = ORDERS
+SELECT * FROM &&tab;

@@ -1,0 +1,211 @@
+#include "session/FileWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "app/Errors.h"
+#include "app/StrUtils.h"
+
+namespace lumbrix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
+  throw EInOutError(
+      "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
+      error);
+}
+
+enum class TLineEncoding { Utf8, Utf16LE, Utf16BE };
+
+TLineEncoding LineEncodingOf(const std::string& name) {
+  if (SameText(name, "ANSI") || PosText("UTF-8", name) != std::string::npos)
+    return TLineEncoding::Utf8;
+  // The big-endian mark must be followed by big-endian units, or every character after it
+  // would be read byte-swapped.
+  if (SameText(name, "Unicode Big Endian"))
+    return TLineEncoding::Utf16BE;
+  return TLineEncoding::Utf16LE;
+}
+
+std::string_view ByteOrderMark(const std::string& name) {
+  if (SameText(name, "UTF-8 + BOM"))
+    return "\xEF\xBB\xBF";
+  if (SameText(name, "Unicode"))
+    return "\xFF\xFE";
+  if (SameText(name, "Unicode Big Endian"))
+    return "\xFE\xFF";
+  return {};
+}
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%.2d", n);
+  return buffer;
+}
+
+void AppendUnit(std::uint16_t unit, bool bigEndian, std::string& out) {
+  const char hi = static_cast<char>(unit >> 8);
+  const char lo = static_cast<char>(unit & 0xFF);
+  out += bigEndian ? hi : lo;
+  out += bigEndian ? lo : hi;
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not valid.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  std::size_t len;
+  char32_t min;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size())
+    return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80)
+      return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return len;
+}
+
+}  // namespace
+
+void AppendUtf16(std::string_view utf8, bool bigEndian, std::string& out) {
+  out.reserve(out.size() + utf8.size() * 2);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp;
+    std::size_t len = DecodeUtf8(utf8, i, cp);
+    if (len == 0) {
+      cp = 0xFFFD;
+      len = 1;
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      AppendUnit(static_cast<std::uint16_t>(0xD800 + (cp >> 10)), bigEndian, out);
+      AppendUnit(static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF)), bigEndian, out);
+    } else {
+      AppendUnit(static_cast<std::uint16_t>(cp), bigEndian, out);
+    }
+  }
+}
+
+std::string ExpandFileNameDate(std::string_view name, int year, int month, int day, int hour,
+                               int minute, int second) {
+  char yearText[16];
+  std::snprintf(yearText, sizeof yearText, "%.4d", year);
+  std::string result = ReplaceAllText(name, "#yyyy#", yearText);
+  result = ReplaceAllText(result, "#mm#", TwoDigits(month));
+  result = ReplaceAllText(result, "#dd#", TwoDigits(day));
+  result = ReplaceAllText(result, "#hh#", TwoDigits(hour));
+  result = ReplaceAllText(result, "#mi#", TwoDigits(minute));
+  return ReplaceAllText(result, "#ss#", TwoDigits(second));
+}
+
+TFileWriter::~TFileWriter() {
+  if (FHandle >= 0)
+    ::close(FHandle);
+}
+
+void TFileWriter::SetFileName(std::string_view name) {
+  FRawFileName = std::string(name);
+  if (name.find('#') == std::string_view::npos) {
+    FFileName = FRawFileName;
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  FFileName = ExpandFileNameDate(name, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                 local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+void TFileWriter::Open() {
+  Close();
+  const fs::path path(FFileName);
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec)
+      RaiseIOError(FFileName, ec.value());
+  }
+  if (fs::exists(path, ec)) {
+    const std::string backup = FFileName + ".bak";
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+      RaiseIOError(backup, errno);
+    if (::rename(FFileName.c_str(), backup.c_str()) != 0)
+      RaiseIOError(FFileName, errno);
+  }
+  FHandle = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (FHandle < 0)
+    RaiseIOError(FFileName, errno);
+  FFileSize = 0;
+  WriteBytes(ByteOrderMark(FEncoding));
+}
+
+void TFileWriter::Close() {
+  if (FHandle < 0)
+    return;
+  const int handle = FHandle;
+  FHandle = -1;
+  if (::close(handle) != 0)
+    RaiseIOError(FFileName, errno);
+}
+
+void TFileWriter::WriteText(std::string_view line) {
+  switch (LineEncodingOf(FEncoding)) {
+    case TLineEncoding::Utf8:
+      WriteBytes(line);
+      return;
+    case TLineEncoding::Utf16LE:
+    case TLineEncoding::Utf16BE:
+      FEncoded.clear();
+      AppendUtf16(line, LineEncodingOf(FEncoding) == TLineEncoding::Utf16BE, FEncoded);
+      WriteBytes(FEncoded);
+      return;
+  }
+}
+
+void TFileWriter::WriteBytes(std::string_view bytes) {
+  if (FHandle < 0)
+    RaiseIOError(FFileName, EBADF);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(FHandle, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      const int error = errno;
+      // Take back the part of the line that did get out, so the file ends on a whole line.
+      if (written > 0 && ::ftruncate(FHandle, FFileSize) == 0)
+        ::lseek(FHandle, FFileSize, SEEK_SET);
+      RaiseIOError(FFileName, error);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  FFileSize += static_cast<std::int64_t>(bytes.size());
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/Errors.h"
+#include "session/ProgressMonitor.h"
+
+namespace lumbrix {
+
+// Raised by Download when Stop ended the transfer; the monitor then shows "Download Stopped.".
+class EDownloadStopped : public ELumbrixError {
+ public:
+  EDownloadStopped() : ELumbrixError("Download Stopped.") {}
+};
+
+// Fetches a web address (HTTP or HTTPS, redirects followed) into a local file and reports
+// the bytes to a progress monitor.
+//
+// The body streams into a temporary file beside the target, which takes the target's name
+// only once the body is complete: a failed or stopped download leaves an existing target
+// untouched and no new file behind. TLS is 1.2 or newer, and certificates and host names are
+// always verified. Main thread only; one download at a time.
+class TFileDownloader {
+ public:
+  static constexpr const char* UserAgent =
+      "\tMozilla/5.0 (Windows NT 10.0; Win64; x64; rv:60.0) Gecko/20100101 Firefox/60.0";
+
+  TFileDownloader();
+  ~TFileDownloader();
+  TFileDownloader(const TFileDownloader&) = delete;
+  TFileDownloader& operator=(const TFileDownloader&) = delete;
+
+  // Not owned; null shows nothing.
+  void SetMonitor(TProgressMonitor* monitor);
+  // A PEM file of the certificate authorities to trust instead of the system's store; empty
+  // for the system's store.
+  void SetCAFile(std::string fileName) { FCAFile = std::move(fileName); }
+  // Called while the transfer runs (after every progress report and while waiting for
+  // data), so that a window can serve its Stop button.
+  void SetProcessMessages(std::function<void()> handler) { FProcessMessages = std::move(handler); }
+
+  // Raises with the client's message on failure ("Download Failed." on the monitor), and
+  // EDownloadStopped after Stop.
+  void Download(const std::string& url, const std::string& fileName);
+  // Ends the current download at the next chance; the monitor shows "Download Stopped." at
+  // once.
+  void Stop();
+
+ private:
+  struct TTransfer;
+
+  void Prepare(TTransfer& transfer, const std::string& url);
+  void Finish(TTransfer& transfer, const std::string& fileName);
+  [[noreturn]] void Fail(const std::string& message);
+
+  // The transfer events.
+  void WorkBegin();
+  void WorkProgress(std::int64_t bytes);
+  void WorkEnd();
+
+  // What the client's callbacks reach; false ends the transfer.
+  friend struct TCurlCallbacks;
+  void HandleHeader(std::string_view line);
+  bool HandleBody(const char* data, std::size_t size);
+  bool ServeMessages();
+
+  struct TCurlDeleter {
+    void operator()(void* curl) const;
+  };
+  std::unique_ptr<void, TCurlDeleter> FHttp;
+  TProgressMonitor* FMonitor;
+  TMockProgressMonitor FNoMonitor;
+  std::function<void()> FProcessMessages;
+  std::string FCAFile;
+  bool FStopped = false;
+  std::int64_t FContentLength = 0;
+  bool FLengthKnown = false;
+  int FPseudoPosition = 0;
+  TTransfer* FTransfer = nullptr;  // while Download runs
+};
+
+}  // namespace lumbrix
