@@ -64,6 +64,7 @@ void TIniDocument::Parse(std::string_view bytes) {
   const std::size_t firstBreak = text.find('\n');
   if (firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
     FLineBreak = "\r\n";
+  const bool crlf = FLineBreak == "\r\n";
 
   FSections.emplace_back();  // the lines before the first section header
   std::size_t start = 0;
@@ -72,7 +73,9 @@ void TIniDocument::Parse(std::string_view bytes) {
     if (end == std::string::npos)
       end = text.size();
     std::size_t len = end - start;
-    if (len > 0 && text[start + len - 1] == '\r')
+    // Only a CRLF file loses the "\r" before each "\n"; in an LF file a stray "\r" stays
+    // part of its line, so that writing the text back gives the same bytes.
+    if (crlf && len > 0 && text[start + len - 1] == '\r')
       --len;
     std::string line = text.substr(start, len);
     start = end + 1;
@@ -187,10 +190,16 @@ std::size_t TIniDocument::InsertPosition(const TSection& section) {
   return 0;
 }
 
-bool TIniDocument::WriteValue(std::string_view section, std::string_view key,
-                              std::string_view value) {
-  section = TrimView(section);
-  key = TrimView(key);
+bool TIniDocument::WriteValue(std::string_view sectionText, std::string_view keyText,
+                              std::string_view valueText) {
+  // What is written must read back the same, so bytes that are not UTF-8 are stored the way
+  // the reader would take them.
+  const std::string sectionUtf8 = Utf8WithCp1252Fallback(sectionText);
+  const std::string keyUtf8 = Utf8WithCp1252Fallback(keyText);
+  const std::string valueUtf8 = Utf8WithCp1252Fallback(valueText);
+  std::string_view section = TrimView(sectionUtf8);
+  std::string_view key = TrimView(keyUtf8);
+  const std::string_view value = valueUtf8;
   CheckSectionName(section);
   CheckKeyName(key);
   if (HasLineBreak(value))
