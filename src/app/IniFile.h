@@ -18,7 +18,9 @@ namespace lumbrix {
 // read or write the file is checked (one stat call) and read again when someone else has
 // rewritten it. With SetAutoUpdate(false) writes collect in memory until UpdateFile; the
 // caller then owns the file until it calls UpdateFile, and changes made by others meanwhile
-// are overwritten.
+// are overwritten. Writers of many keys at once (a whole session) should use it: each
+// write-through costs a flush to disk (several milliseconds), and one UpdateFile also makes
+// the whole save atomic, so a crash halfway never leaves half-old, half-new keys.
 //
 // A missing file reads as empty and is created by the first write (its folder must exist).
 // A file that exists but cannot be read raises EInOutError on first use rather than reading

@@ -85,13 +85,6 @@ int CreateTemporary(const fs::path& target, std::string& tempName) {
   return -1;
 }
 
-void SyncFolder(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  TFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0)
-    ::fsync(dir.Get());  // best effort: not every file system allows it
-}
-
 }  // namespace
 
 TFileStamp GetFileStamp(const std::string& fileName) {
@@ -159,7 +152,6 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     ::unlink(tempName.c_str());
     RaiseWriteError(fileName, error);
   }
-  SyncFolder(target);
 }
 
 }  // namespace lumbrix

@@ -69,6 +69,11 @@ TEST(IniFileTest, ReadsCrLfBomAndLegacyBytes) {
   ini.WriteString("Load", "A", "2");
   EXPECT_EQ(ReadWholeFile(file),
             "\xEF\xBB\xBF[Load]\r\nA=2\r\nB=caf\xC3\xA9 \xE2\x82\xAC\r\nC=\xC3\xA9t\xC3\xA9\r\n");
+
+  // Text that is not UTF-8 is stored as it will read back, not as bytes that would change.
+  ini.WriteString("Load", "D", "\xE9");
+  EXPECT_EQ(ini.ReadString("Load", "D", ""), "\xC3\xA9");
+  EXPECT_EQ(TIniFile(file).ReadString("Load", "D", ""), "\xC3\xA9");
 }
 
 TEST(IniFileTest, WritesInPlaceAndKeepsEverythingElse) {
