@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -283,14 +284,33 @@ TEST(IniFileTest, WriteFailuresReachTheCaller) {
 }
 
 TEST(IniFileTest, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "the superuser may write read-only files";
   TempDir dir;
   const std::string file = dir.File("readonly.jif");
   WriteWholeFile(file, "[Load]\nA=1\n");
   ::chmod(file.c_str(), 0444);
-  TIniFile readOnly(file);
-  EXPECT_THROW(readOnly.WriteString("Load", "A", "2"), EInOutError);
+  // The folder stays writable, so a rename over the file would succeed: the writer has to
+  // refuse the read-only file itself, as the platform's writer does.
+  ::chmod(dir.Path().c_str(), 0777);
+  // The superuser may write any file, so the write runs as an ordinary user in a child.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0)
+      ::_exit(2);
+    try {
+      TIniFile(file).WriteString("Load", "A", "2");
+      ::_exit(3);
+    } catch (const EInOutError& e) {
+      const std::string expected = "Unable to write to \"" + file + "\": Permission denied";
+      ::_exit(e.what() == expected ? 0 : 4);
+    } catch (...) {
+      ::_exit(5);
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no ordinary user, 3: written, 4: other message";
   EXPECT_EQ(ReadWholeFile(file), "[Load]\nA=1\n");
 }
 
