@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Log.h"
 #include "app/UserFolders.h"
 
 namespace lumbrix {
@@ -155,7 +156,7 @@ TSettingsStore::TSettingsStore(std::string fileName) : FFileName(std::move(fileN
 TSettingsStore::~TSettingsStore() = default;
 
 std::string TSettingsStore::DefaultFileName() {
-  return GetConfigFolder("Corvane") + "registry.conf";
+  return GetConfigHome() + "/Corvane/registry.conf";
 }
 
 // ---- file form ----
@@ -317,17 +318,25 @@ const TSettingsStore::TValue* TSettingsStore::CurrentValue(std::string_view name
 // ---- keys ----
 
 bool TSettingsStore::OpenKey(std::string_view key, bool canCreate) {
-  TPath path = Resolve(key);
-  if (canCreate) {
-    Modify(key, [&] {
-      bool created = false;
-      CreateKey(FRoot, path, created);
-      return created;
-    });
-  } else {
-    Refresh();
-    if (!FindKey(FRoot, path))
-      return false;
+  TPath path;
+  try {
+    path = Resolve(key);
+    if (canCreate) {
+      Modify(key, [&] {
+        bool created = false;
+        CreateKey(FRoot, path, created);
+        return created;
+      });
+    } else {
+      Refresh();
+      if (!FindKey(FRoot, path))
+        return false;
+    }
+  } catch (const ELumbrixError& e) {
+    // Opening reports failure by its result, as the registry's does; callers test it.
+    TLog::GetLogger("Global").Debug("Cannot open settings key \"" + std::string(key) +
+                                    "\": " + e.what());
+    return false;
   }
   FCurrentPath = std::move(path);
   return true;

@@ -41,11 +41,14 @@ class TSettingsStore {
   TSettingsStore(const TSettingsStore&) = delete;
   TSettingsStore& operator=(const TSettingsStore&) = delete;
 
-  // $XDG_CONFIG_HOME/Corvane/registry.conf; the folder is created when missing.
+  // $XDG_CONFIG_HOME/Corvane/registry.conf. Nothing is created before the first write, which
+  // creates the folder when missing.
   static std::string DefaultFileName();
   const std::string& FileName() const { return FFileName; }
 
-  // Opens the key, creating it (and its parents) when missing and canCreate is set.
+  // Opens the key, creating it (and its parents) when missing and canCreate is set. False
+  // when the key is missing and may not or cannot be created (the reason goes to the "Global"
+  // log at Debug); the open key stays as it was.
   bool OpenKey(std::string_view key, bool canCreate);
   void CloseKey();
   // The open key's path without a leading "\", empty when none is open.

@@ -47,7 +47,7 @@ std::string CreatedFolder(std::string folder) {
 // The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a shell assignment whose quoted
 // value is either "$HOME/..." or an absolute path.
 std::optional<std::string> DocumentsFromUserDirs(const std::string& home) {
-  const std::string file = XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs";
+  const std::string file = GetConfigHome() + "/user-dirs.dirs";
   std::optional<std::string> content;
   try {
     content = ReadFileIfExists(file);
@@ -84,12 +84,16 @@ std::string GetHomeFolder() {
   return "/";
 }
 
+std::string GetConfigHome() {
+  return XdgBase("XDG_CONFIG_HOME", ".config");
+}
+
 std::string GetAppDataFolder(std::string_view name) {
   return CreatedFolder(XdgBase("XDG_DATA_HOME", ".local/share") + "/" + std::string(name) + "/");
 }
 
 std::string GetConfigFolder(std::string_view name) {
-  return CreatedFolder(XdgBase("XDG_CONFIG_HOME", ".config") + "/" + std::string(name) + "/");
+  return CreatedFolder(GetConfigHome() + "/" + std::string(name) + "/");
 }
 
 std::string GetDocumentsFolder() {

@@ -10,6 +10,9 @@ namespace lumbrix {
 // $HOME, or the user's entry in the password database when HOME is unset.
 std::string GetHomeFolder();
 
+// $XDG_CONFIG_HOME (default ~/.config), without a trailing "/"; not created here.
+std::string GetConfigHome();
+
 // $XDG_DATA_HOME/<name>/ (default ~/.local/share/<name>/), with the trailing "/"; the folder
 // is created when missing. Failure raises ELumbrixError "Cannot create \"<folder>\"".
 std::string GetAppDataFolder(std::string_view name);

@@ -185,6 +185,7 @@ TEST(SettingsStoreTest, FileIsReadableTextAndToleratesDamage) {
 
 TEST(SettingsStoreTest, DefaultStoreLivesInTheConfigFolder) {
   ScopedUserHome home;
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / ".config/Corvane"));
   {
     TSettingsStore reg;
     ASSERT_TRUE(reg.OpenKey("Software\\Corvane\\Lumbrix", true));
@@ -195,16 +196,18 @@ TEST(SettingsStoreTest, DefaultStoreLivesInTheConfigFolder) {
   EXPECT_TRUE(std::filesystem::exists(home.Path() / ".config/Corvane/registry.conf"));
 }
 
-TEST(SettingsStoreTest, WriteFailureNamesTheValue) {
+TEST(SettingsStoreTest, UnwritableStoreFailsOpenAndWrite) {
   TempDir dir;
   const std::string blocker = dir.File("blocker");
   WriteWholeFile(blocker, "");  // a file where the store's folder should be
   TSettingsStore reg(blocker + "/registry.conf");
+  EXPECT_FALSE(reg.OpenKey("Software\\Corvane\\Lumbrix", true));
+  EXPECT_EQ(reg.CurrentPath(), "");
   try {
-    reg.OpenKey("Software\\Corvane\\Lumbrix", true);
+    reg.WriteString("NotShowLaunch", "0");
     ADD_FAILURE() << "no exception";
   } catch (const ERegistryException& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'Software\\Corvane\\Lumbrix': "
+    EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'NotShowLaunch': "
                                           "Unable to write to",
                                           0),
               0u)
