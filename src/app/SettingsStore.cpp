@@ -169,14 +169,17 @@ void TSettingsStore::Parse(TKey& root, std::string_view text) {
     if (line.empty())
       continue;
     if (line.front() == '[') {
+      // A header that no key could have written: its values are skipped with it.
       const std::size_t close = line.rfind(']');
-      if (close == std::string_view::npos)
-        continue;
+      const std::string_view path =
+          close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
       bool created = false;
-      current = CreateKey(root, SplitKeyPath(line.substr(1, close - 1)), created);
+      current = close == std::string_view::npos || path.find('\r') != std::string_view::npos
+                    ? nullptr
+                    : CreateKey(root, SplitKeyPath(path), created);
       continue;
     }
-    if (line.front() != '"')
+    if (!current || line.front() != '"')
       continue;  // comments and anything unreadable
     std::size_t pos = 0;
     auto name = ReadQuoted(line, pos);

@@ -177,10 +177,15 @@ TEST(SettingsStoreTest, FileIsReadableTextAndToleratesDamage) {
             std::string::npos)
       << text;
   // A damaged line is skipped; the rest still loads.
-  WriteWholeFile(file, text + "\"Broken=\n[Software\\X]\n\"n\"=dword:zz\n\"ok\"=\"1\"\n");
+  WriteWholeFile(
+      file, text +
+                "\"Broken=\n[Software\\X]\n\"n\"=dword:zz\n\"ok\"=\"1\"\n"
+                "[Software\\Bad\rName]\n\"lost\"=\"1\"\n[Software\\Unclosed\n\"lost\"=\"2\"\n");
   TSettingsStore reg(file);
   ASSERT_TRUE(reg.OpenKey("Software\\X", false));
   EXPECT_EQ(reg.GetValueNames(), Names{"ok"});
+  ASSERT_TRUE(reg.OpenKey("\\Software", false));
+  EXPECT_EQ(reg.GetKeyNames(), (Names{"Corvane", "X"}));
 }
 
 TEST(SettingsStoreTest, DefaultStoreLivesInTheConfigFolder) {
