@@ -1,7 +1,6 @@
 #include "app/IniFile.h"
 
 #include <charconv>
-#include <set>
 
 #include "app/Log.h"
 
@@ -17,8 +16,7 @@ std::optional<int> ParseHex(std::string_view digits, bool negative) {
   if (ec != std::errc() || ptr != digits.data() + digits.size())
     return std::nullopt;
   // Eight hex digits fill the 32 bits: "0xFFFFFFFF" is -1, as the platform reads it.
-  const int value = static_cast<int>(v);
-  return negative ? -value : value;
+  return static_cast<int>(negative ? 0u - v : v);
 }
 
 std::optional<int> ParseIniInteger(std::string_view text) {
@@ -52,11 +50,13 @@ TIniFile::~TIniFile() {
   }
 }
 
-void TIniFile::Refresh() const {
+void TIniFile::Refresh(bool forWriting) const {
   if (FModified)
     return;  // pending changes of our own win until UpdateFile
   const TFileStamp stamp = GetFileStamp(FFileName);
-  if (FLoaded && stamp == FStamp)
+  // A write always starts from the file itself: a recycled inode with the same size and a
+  // coarse timestamp could make a stamp match by chance, and the write would drop a key.
+  if (FLoaded && stamp == FStamp && !forWriting)
     return;
   const auto content = ReadFileIfExists(FFileName);
   if (content)
@@ -105,7 +105,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  Refresh();
+  Refresh(true);
   Changed(FDocument.WriteValue(section, key, value));
 }
 
@@ -158,12 +158,12 @@ TNameValueList TIniFile::ReadSectionValues(std::string_view section) const {
 }
 
 void TIniFile::EraseSection(std::string_view section) {
-  Refresh();
+  Refresh(true);
   Changed(FDocument.EraseSection(section));
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  Refresh();
+  Refresh(true);
   Changed(FDocument.DeleteKey(section, key));
 }
 

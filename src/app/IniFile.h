@@ -14,13 +14,15 @@ namespace lumbrix {
 //
 // Like the platform's writer, every write reaches the disk before the call returns, so two
 // objects on the same file, or a crash right after a save, never lose a written key. Each
-// rewrite replaces the whole file crash-safely (temporary file, flush, rename). Before every
-// read or write the file is checked (one stat call) and read again when someone else has
-// rewritten it. With SetAutoUpdate(false) writes collect in memory until UpdateFile; the
-// caller then owns the file until it calls UpdateFile, and changes made by others meanwhile
-// are overwritten. Writers of many keys at once (a whole session) should use it: each
-// write-through costs a flush to disk (several milliseconds), and one UpdateFile also makes
-// the whole save atomic, so a crash halfway never leaves half-old, half-new keys.
+// rewrite replaces the whole file crash-safely (temporary file, flush, rename). A read checks
+// the file (one stat call) and reads it again when someone else has rewritten it; a write
+// always reads it again first.
+//
+// With SetAutoUpdate(false) writes collect in memory until UpdateFile; the caller then owns
+// the file until it calls UpdateFile, and changes made by others meanwhile are overwritten.
+// Writers of many keys at once (a whole session) should use it: each write-through costs a
+// flush to disk (several milliseconds), and one UpdateFile also makes the whole save atomic,
+// so a crash halfway never leaves half-old, half-new keys.
 //
 // A missing file reads as empty and is created by the first write (its folder must exist).
 // A file that exists but cannot be read raises EInOutError on first use rather than reading
@@ -62,7 +64,7 @@ class TIniFile {
   bool AutoUpdate() const { return FAutoUpdate; }
 
  private:
-  void Refresh() const;
+  void Refresh(bool forWriting = false) const;
   void Changed(bool textChanged);
 
   std::string FFileName;

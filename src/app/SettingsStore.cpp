@@ -258,7 +258,7 @@ void TSettingsStore::Modify(std::string_view what, Edit edit) {
     if (!folder.empty())
       fs::create_directories(folder, ec);
     TStoreLock lock(FFileName);
-    Load();  // under the lock: start from what the last writer left
+    Load();  // under the lock, always from the file: a stamp could match by chance
     if (edit())
       Save();
   } catch (const EInOutError& e) {
