@@ -60,7 +60,12 @@ void TIniDocument::Parse(std::string_view bytes) {
     FHasBom = true;
     bytes.remove_prefix(kUtf8Bom.size());
   }
-  const std::string text = Utf8WithCp1252Fallback(bytes);
+  std::string decoded;  // only for text that is not UTF-8 throughout
+  std::string_view text = bytes;
+  if (!IsValidUtf8(bytes)) {
+    decoded = Utf8WithCp1252Fallback(bytes);
+    text = decoded;
+  }
   const std::size_t firstBreak = text.find('\n');
   if (firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
     FLineBreak = "\r\n";
@@ -77,7 +82,7 @@ void TIniDocument::Parse(std::string_view bytes) {
     // part of its line, so that writing the text back gives the same bytes.
     if (crlf && len > 0 && text[start + len - 1] == '\r')
       --len;
-    std::string line = text.substr(start, len);
+    std::string line(text.substr(start, len));
     start = end + 1;
 
     const std::string_view content = TrimLeftView(line);

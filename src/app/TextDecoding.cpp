@@ -1,5 +1,8 @@
 #include "app/TextDecoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace lumbrix {
 
 namespace {
@@ -51,17 +54,29 @@ std::size_t SequenceLength(std::string_view s, std::size_t pos) {
   return len;
 }
 
+// Position of the first byte at or after `pos` with the high bit set, or s.size(). Texts are
+// mostly ASCII, so eight bytes are tested at a time.
+std::size_t SkipAscii(std::string_view s, std::size_t pos) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (pos + 8 <= s.size()) {
+    std::uint64_t block;
+    std::memcpy(&block, s.data() + pos, 8);
+    if (block & kHighBits)
+      break;
+    pos += 8;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80)
+    ++pos;
+  return pos;
+}
+
 std::size_t FirstInvalidByte(std::string_view s) {
-  std::size_t pos = 0;
+  std::size_t pos = SkipAscii(s, 0);
   while (pos < s.size()) {
-    if (static_cast<unsigned char>(s[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
     const std::size_t len = SequenceLength(s, pos);
     if (len == 0)
       return pos;
-    pos += len;
+    pos = SkipAscii(s, pos + len);
   }
   return std::string_view::npos;
 }
