@@ -14,11 +14,20 @@ function(add_lumbrix_test name)
     set(rig_properties FIXTURES_REQUIRED db2rig)
   endif()
   target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    ${rig_properties}
-    DISCOVERY_TIMEOUT 60)
+  set(environment "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count EQUAL 1)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${ARG_LABELS} ENVIRONMENT "${environment}" ${rig_properties}
+      DISCOVERY_TIMEOUT 60)
+  else()
+    # Test discovery cannot hand a list of labels through to CTest, so an executable with
+    # several labels is one CTest test.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}"
+      ${rig_properties})
+  endif()
 endfunction()
 
 # Every tests/<area>/<Name>Test.cpp becomes the executable <Name>Test. A file picks its

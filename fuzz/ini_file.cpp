@@ -9,7 +9,7 @@
 
 #include "app/IniDocument.h"
 #include "app/StrUtils.h"
-#include "app/TextDecoding.h"
+#include "source/text/Utf8.h"
 
 using namespace lumbrix;
 
@@ -45,9 +45,9 @@ std::string Processed(std::string_view value) {
 void CheckWrite(TIniDocument& doc, std::string_view sectionBytes, std::string_view keyBytes,
                 std::string_view valueBytes) {
   // The document stores what is not UTF-8 as the reader would decode it.
-  const std::string section = Utf8WithCp1252Fallback(sectionBytes);
-  const std::string key = Utf8WithCp1252Fallback(keyBytes);
-  const std::string value = Utf8WithCp1252Fallback(valueBytes);
+  const std::string section = ToValidUtf8(sectionBytes);
+  const std::string key = ToValidUtf8(keyBytes);
+  const std::string value = ToValidUtf8(valueBytes);
   TValues before = AllValues(doc);
   try {
     doc.WriteValue(section, key, value);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/StrUtils.h"
-#include "app/TextDecoding.h"
+#include "source/text/Utf8.h"
 
 namespace lumbrix {
 
@@ -63,7 +63,7 @@ void TIniDocument::Parse(std::string_view bytes) {
   std::string decoded;  // only for text that is not UTF-8 throughout
   std::string_view text = bytes;
   if (!IsValidUtf8(bytes)) {
-    decoded = Utf8WithCp1252Fallback(bytes);
+    decoded = ToValidUtf8(bytes);
     text = decoded;
   }
   const std::size_t firstBreak = text.find('\n');
@@ -199,9 +199,9 @@ bool TIniDocument::WriteValue(std::string_view sectionText, std::string_view key
                               std::string_view valueText) {
   // What is written must read back the same, so bytes that are not UTF-8 are stored the way
   // the reader would take them.
-  const std::string sectionUtf8 = Utf8WithCp1252Fallback(sectionText);
-  const std::string keyUtf8 = Utf8WithCp1252Fallback(keyText);
-  const std::string valueUtf8 = Utf8WithCp1252Fallback(valueText);
+  const std::string sectionUtf8 = ToValidUtf8(sectionText);
+  const std::string keyUtf8 = ToValidUtf8(keyText);
+  const std::string valueUtf8 = ToValidUtf8(valueText);
   std::string_view section = TrimView(sectionUtf8);
   std::string_view key = TrimView(keyUtf8);
   const std::string_view value = valueUtf8;

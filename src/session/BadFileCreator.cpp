@@ -1,11 +1,11 @@
 #include "session/BadFileCreator.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
 #include "app/Log.h"
+#include "app/UserFolders.h"
 #include "source/reader/DataReader.h"
 
 namespace lumbrix {
@@ -16,15 +16,6 @@ namespace {
 
 void LogDebug(std::string_view prefix, const std::exception& e) {
   TLog::GetLogger("Global").Debug(std::string(prefix) + e.what());
-}
-
-// The user's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents.
-fs::path DocumentsFolder() {
-  const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-  if (documents && *documents)
-    return documents;
-  const char* home = std::getenv("HOME");
-  return fs::path(home ? home : "") / "Documents";
 }
 
 }  // namespace
@@ -61,7 +52,8 @@ void TBadFileCreator::CreateWriter() {
   try {
     FWriter->Open();
   } catch (const std::exception&) {
-    const fs::path fallback = DocumentsFolder() / "Lumbrix" / fs::path(FFileName).filename();
+    const fs::path fallback =
+        fs::path(GetDocumentsFolder()) / "Lumbrix" / fs::path(FFileName).filename();
     FWriter->SetFileName(fallback.string());
     FWriter->Open();  // creates the folder when missing
     FFileName = FWriter->FileName();

@@ -1,11 +1,11 @@
-#include "app/TextDecoding.h"
+#include "source/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace lumbrix {
 namespace {
 
-TEST(TextDecodingTest, KeepsUtf8AndReadsOtherBytesAsWindows1252) {
+TEST(Cp1252FallbackTest, KeepsUtf8AndReadsOtherBytesAsWindows1252) {
   struct Case {
     const char* Name;
     std::string Input;
@@ -26,9 +26,9 @@ TEST(TextDecodingTest, KeepsUtf8AndReadsOtherBytesAsWindows1252) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(Utf8WithCp1252Fallback(c.Input), c.Expected);
+    EXPECT_EQ(ToValidUtf8(c.Input), c.Expected);
     EXPECT_EQ(IsValidUtf8(c.Input), c.Input == c.Expected);
-    EXPECT_TRUE(IsValidUtf8(Utf8WithCp1252Fallback(c.Input)));
+    EXPECT_TRUE(IsValidUtf8(ToValidUtf8(c.Input)));
   }
 }
 
