@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Log.h"
+#include "source/SourceClasses.h"
 
 namespace lumbrix {
 
@@ -10,6 +11,7 @@ void RunUnitStartup() {
     return;
   done = true;
   TDebugHelper::Initialize();
+  RegisterSourceClasses();
 }
 
 }  // namespace lumbrix
