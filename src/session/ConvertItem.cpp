@@ -1,0 +1,95 @@
+#include "session/ConvertItem.h"
+
+#include <cstdio>
+
+#include "app/Errors.h"
+#include "app/Log.h"
+
+namespace lumbrix {
+
+namespace {
+
+void Step(const char* name) {
+  TLog::GetLogger("Global").Debug(name);
+}
+
+}  // namespace
+
+TConvertItem::TConvertItem() = default;
+TConvertItem::~TConvertItem() = default;
+
+void TConvertItem::Configure(TSourceOptions* sourceOptions, TDestOptions* destOptions,
+                             TConvertRowsSelectOptions* rowsSelectOptions,
+                             TConvertMiscOptions* miscOptions, bool isMultiItem) {
+  FSourceOptions = sourceOptions;
+  FDestOptions = destOptions;
+  FRowsSelectOptions = rowsSelectOptions;
+  FMiscOptions = miscOptions;
+  FIsMultiItem = isMultiItem;
+}
+
+void TConvertItem::Prepare() {
+  Step("SourceOptions.PrepareConvert");
+  TLog::GetLogger("cmdline").Info("SourceOptions.PrepareConvert");
+  FRowWindow.reset();
+  FSourceOptions->PrepareConvert();
+  Step("SourceOptions.DataReader");
+  FDataReader = FSourceOptions->GetDataReader();
+  if (!FDestOptions->IsMultiItem || FDestOptions->IsFirstItem) {
+    Step("DestOptions.PrepareConvert");
+    FDestOptions->PrepareConvert();
+    Step("DestOptions.DataWriter");
+  }
+  // For the later items of a set the writer of the first item stays in use.
+  FDataWriter = FDestOptions->GetDataWriter();
+  Step("ConfigDataReaderWithConvertRowsSelectOptions");
+  ApplyRowsSelect();
+  if (FDataWriter && FDataWriter->NeedsInitBySourceTableStruct()) {
+    Step("FDataWriter.InitBySourceTableStruct");
+    FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
+  }
+  if (FIsMultiItem && FDataWriter && FDataWriter->NeedsSourceSample()) {
+    Step("FDataWriter.ReadSourceSample");
+    FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
+  }
+  TLogger& global = TLog::GetLogger("Global");
+  std::string text;
+  FSourceOptions->GetDescription(text);
+  global.Debug(text);
+  FDestOptions->GetDescription(text);
+  global.Debug(text);
+  global.Debug(FDataReader->GetInfo());
+  if (FDataWriter)
+    global.Debug(FDataWriter->GetWriterInfo());
+}
+
+void TConvertItem::ApplyRowsSelect() {
+  if (!FRowsSelectOptions->IsPart())
+    return;
+  const std::int64_t total = FDataReader->RowCount();
+  TPartRowDataReader::CheckSkipRows(FRowsSelectOptions->SkipRows, total);
+  FRowWindow = std::make_unique<TPartRowDataReader>(
+      FDataReader, std::int64_t{FRowsSelectOptions->SkipRows} + 1, FRowsSelectOptions->LoadRows);
+  FDataReader = FRowWindow.get();
+}
+
+void TConvertItem::DoAfterDataReaderOpen() {
+  FBadFileCreator.SetReader(FDataReader);
+  CheckColumnCount();
+}
+
+void TConvertItem::CheckColumnCount() {
+  const int readCount = FDataReader->ColumnCount();
+  const int writeCount = FDataWriter ? static_cast<int>(FDataWriter->GetFieldNames().size()) : 0;
+  if (writeCount >= readCount)
+    return;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: "
+                "%d, SourceOptions.OriginColumnCount: %d. ",
+                readCount, writeCount, FSourceOptions->GetSelectedColumnCount(),
+                FSourceOptions->GetSourceColumnCount());
+  throw ELumbrixError(text);
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RttiUtil.h"
+#include "source/parsers/DateFormatParser.h"
+
+namespace lumbrix {
+
+class TTableStruct;
+
+// The destination side of the row loop: the converter announces the work, hands every
+// record over field by field as text, asks for it to be written and ends the work. The
+// database writer, the SQL file writer and the file writers implement it.
+class TDataWriter : public TObject {
+ public:
+  // The destination field names in write order; their count is the writer's column count.
+  virtual const std::vector<std::string>& GetFieldNames() = 0;
+  virtual void BeforeWork() {}
+  virtual void AfterWork() {}
+  // Called before the first SetValue of every record.
+  virtual void BeginRecord() {}
+  // Field index from 0.
+  virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
+  virtual void Write() {}
+  virtual std::string GetDescription() { return {}; }
+  virtual bool NeedsInitBySourceTableStruct() { return true; }
+  // The structure is the source options'; it is not owned.
+  virtual void InitBySourceTableStruct(TTableStruct& /*sourceTableStruct*/) {}
+  virtual bool NeedsSourceSample() { return false; }
+  virtual void ReadSourceSample(const TSampleRows& /*samples*/) {}
+
+  std::string GetWriterInfo() {
+    return "DataWriter class " + ClassName() + "\r\n Desc: " + GetDescription();
+  }
+};
+
+}  // namespace lumbrix

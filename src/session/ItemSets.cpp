@@ -1,0 +1,154 @@
+#include "session/DestSetOptions.h"
+#include "session/ItemMapOptions.h"
+#include "session/SessionObjectFactory.h"
+#include "session/SourceSetOptions.h"
+
+namespace lumbrix {
+
+// ---------------------------------------------------------------------------------------
+// Source sets
+
+TSourceSetOptions::TSourceSetOptions(TConvertSessionObjectFactory& factory, std::string sourceType)
+    : FSourceType(std::move(sourceType)), FSourceOptions(factory.NewSourceOptions(FSourceType)) {}
+
+TSourceSetOptions::~TSourceSetOptions() = default;
+
+void T1ItemSourceSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  FSourceOptions->SaveToIni(ini, section);
+}
+
+void T1ItemSourceSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  FSourceOptions->LoadFromIni(ini, section);
+  FSourceOptions->Refresh();
+}
+
+bool T1ItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && FSourceOptions->SameAs(*o->FSourceOptions);
+}
+
+void T1ItemSourceSetOptions::GetSourceName(std::string& text) const {
+  FSourceOptions->GetSourceName(text);
+}
+
+TNItemSourceSetOptions::TNItemSourceSetOptions(TConvertSessionObjectFactory& factory,
+                                               std::string baseSourceType, std::string setType)
+    : TSourceSetOptions(factory, std::move(baseSourceType)),
+      FSetType(std::move(setType)),
+      FChoice(factory.NewSourceSetChoiceOptions(FSourceType)) {
+  FSourceOptions->SetType = FSetType;
+}
+
+TNItemSourceSetOptions::~TNItemSourceSetOptions() = default;
+
+void TNItemSourceSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  FChoice->SaveToIni(ini, section);
+  FSourceOptions->SaveToIni(ini, section);
+}
+
+void TNItemSourceSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  FChoice->LoadFromIni(ini, section);
+  // Files of older versions hold settings of a single file here that do not fit a set.
+  if (FSetType != "SetTypeNTo1" ||
+      ReadFileText(ini.FileName()).find("MapColumns=") != std::string::npos)
+    FSourceOptions->LoadFromIni(ini, section);
+  FSourceOptions->SetSourceFileEx(FChoice->GetFirstItem());
+  FSourceOptions->Refresh();
+}
+
+bool TNItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && FChoice->SameAs(*o->FChoice) && FSourceOptions->SameAs(*o->FSourceOptions);
+}
+
+void TNItemSourceSetOptions::Refresh() {
+  FChoice->Refresh();
+}
+
+void TNItemSourceSetOptions::AfterConvert(const std::vector<std::string>& succeeded) {
+  FChoice->AfterConvert(succeeded);
+}
+
+void TNItemSourceSetOptions::SelectItem(int index) {
+  FChoice->SelectItem(*FSourceOptions, index);
+  if (FSetType == "SetTypeNToN" && !FSourceOptions->MapColumns)
+    FSourceOptions->ClearSelection();
+  FSourceOptions->Refresh();
+}
+
+int TNItemSourceSetOptions::GetItemCount() const {
+  return FChoice->GetItemCount();
+}
+
+void TNItemSourceSetOptions::GetSourceName(std::string& text) const {
+  text = FChoice->GetRootName();
+}
+
+// ---------------------------------------------------------------------------------------
+// Destination sets
+
+TDestSetOptions::TDestSetOptions(TConvertSessionObjectFactory& factory, std::string destType)
+    : FDestType(std::move(destType)), FDestOptions(factory.NewDestOptions(FDestType)) {}
+
+TDestSetOptions::~TDestSetOptions() = default;
+
+void T1ItemDestSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  FDestOptions->SaveToIni(ini, section);
+}
+
+void T1ItemDestSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  FDestOptions->LoadFromIni(ini, section);
+  FDestOptions->Refresh();
+}
+
+bool T1ItemDestSetOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && FDestOptions->SameAs(*o->FDestOptions);
+}
+
+void T1ItemDestSetOptions::GetDestName(std::string& text) const {
+  FDestOptions->GetDestName(text);
+}
+
+TNItemDestSetOptions::TNItemDestSetOptions(TConvertSessionObjectFactory& factory,
+                                           std::string baseDestType)
+    : TDestSetOptions(factory, baseDestType),
+      FContain(factory.NewDestSetContainOptions(baseDestType + "Set")) {}
+
+TNItemDestSetOptions::~TNItemDestSetOptions() = default;
+
+void TNItemDestSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  FContain->SaveToIni(ini, section);
+  FDestOptions->SaveToIni(ini, section);
+}
+
+void TNItemDestSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  FContain->LoadFromIni(ini, section);
+  FDestOptions->LoadFromIni(ini, section);
+}
+
+bool TNItemDestSetOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && FContain->SameAs(*o->FContain) && FDestOptions->SameAs(*o->FDestOptions);
+}
+
+void TNItemDestSetOptions::GetDestName(std::string& text) const {
+  FDestOptions->GetDestName(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Item maps
+
+bool TItemMapOptions::SameAs(const TDataConvertModel& other) const {
+  return typeid(other) == typeid(*this);
+}
+
+void TNTo1ItemMapOptions::ConfigOne(int index) {
+  FSourceSet->SelectItem(index);
+  TDestOptions& dest = FDestSet->GetDestOptions();
+  dest.IsMultiItem = true;
+  dest.IsFirstItem = index == 0;
+  dest.IsLastItem = index + 1 == GetItemCount();
+}
+
+}  // namespace lumbrix

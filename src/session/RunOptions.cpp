@@ -1,0 +1,43 @@
+#include "session/RunOptions.h"
+
+#include "app/StrUtils.h"
+
+namespace lumbrix {
+
+void TConvertRowsSelectOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  ini.WriteString(section, "LoadRowsType", LoadRowsType);
+  ini.WriteInteger(section, "LoadRows", LoadRows);
+  ini.WriteInteger(section, "SkipRows", SkipRows);
+}
+
+void TConvertRowsSelectOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  LoadRowsType = ini.ReadString(section, "LoadRowsType", "");
+  LoadRows = ini.ReadInteger(section, "LoadRows", 0);
+  SkipRows = ini.ReadInteger(section, "SkipRows", 0);
+}
+
+bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && LoadRowsType == o->LoadRowsType && LoadRows == o->LoadRows && SkipRows == o->SkipRows;
+}
+
+bool TConvertRowsSelectOptions::IsPart() const {
+  return SameText(LoadRowsType, "part");
+}
+
+void TConvertMiscOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  ini.WriteInteger(section, "ErrorsToAllow", ErrorsToAllow);
+  ini.WriteString(section, "LogFile", LogFile);
+}
+
+void TConvertMiscOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", kDefaultErrorsToAllow);
+  LogFile = ResolveSessionPath(ini, ini.ReadString(section, "LogFile", ""));
+}
+
+bool TConvertMiscOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && LogFile == o->LogFile && ErrorsToAllow == o->ErrorsToAllow;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,77 @@
+#include "source/json/JsonSourceOptions.h"
+
+#include "app/StrUtils.h"
+
+namespace lumbrix {
+
+TJsonSourceOptions::TJsonSourceOptions() {
+  FDataReader = CreateDataReader();
+}
+
+std::unique_ptr<TDataReader> TJsonSourceOptions::CreateDataReader() {
+  auto reader = std::make_unique<TJsonReader>();
+  FJsonReader = reader.get();
+  return reader;
+}
+
+void TJsonSourceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  TFileSourceOptions::SaveToIni(ini, section);
+  ini.WriteString(section, "DataItem", FDataItem);
+  ini.WriteInteger(section, "Sublevel", FSublevel);
+}
+
+void TJsonSourceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  TFileSourceOptions::LoadFromIni(ini, section);
+  SetDataItem(ini.ReadString(section, "DataItem", ""));
+  FSublevel = ini.ReadInteger(section, "Sublevel", 1);
+}
+
+bool TJsonSourceOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  if (!o || FDataItem != o->FDataItem || FSublevel != o->FSublevel)
+    return false;
+  return TFileSourceOptions::SameAs(other);
+}
+
+bool TJsonSourceOptions::SelectsRecords(const std::string& path) {
+  // An empty path reads the file's records just as "[]" does; it names no table.
+  return path.empty() || path == "{}" || path == "[]";
+}
+
+void TJsonSourceOptions::SetDataItem(const std::string& path) {
+  FDataItem = path;
+  if (!SelectsRecords(path))
+    FDefaultDestName = DeriveDestName(path);
+}
+
+void TJsonSourceOptions::ConfigureDataReader() {
+  TFileSourceOptions::ConfigureDataReader();
+  FJsonReader->SetFileName(SourceFile);
+  if (SetType == "SetTypeNToN") {
+    if (!FJsonReader->TestDataItem(FDataItem))
+      FJsonReader->SetDataItem(FJsonReader->GetFirstNodeName());
+  } else {
+    FJsonReader->SetDataItem(FDataItem);
+  }
+  FJsonReader->SetSublevel(FSublevel);
+  if (!SelectsRecords(FJsonReader->DataItem()))
+    FDefaultDestName = DeriveDestName(FJsonReader->DataItem());
+}
+
+std::string TJsonSourceOptions::DeriveDestName(const std::string& path) {
+  std::string name = path;
+  const std::size_t bar = name.rfind('|');
+  if (bar != std::string::npos)
+    name.erase(0, bar + 1);
+  const std::size_t caret = name.find('^');
+  if (caret == std::string::npos)
+    return name;
+  name.erase(caret);
+  if (EndsText("ies", name))
+    return LowerCase(name.substr(0, name.size() - 3)) + "y";
+  if (EndsText("s", name))
+    name.pop_back();
+  return name;
+}
+
+}  // namespace lumbrix

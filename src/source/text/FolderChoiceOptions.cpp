@@ -1,0 +1,128 @@
+#include "source/text/FolderChoiceOptions.h"
+
+#include <filesystem>
+
+#include "app/Log.h"
+#include "app/StrUtils.h"
+
+namespace lumbrix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DropLeadingSlashes(const std::string& name) {
+  const std::size_t start = name.find_first_not_of('/');
+  return start == std::string::npos ? std::string() : name.substr(start);
+}
+
+// Never replaces an existing file (a plain rename would); across file systems the file is
+// copied and then removed.
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (fs::exists(to, ec) || ec)
+    return false;
+  fs::rename(from, to, ec);
+  if (!ec)
+    return true;
+  if (ec != std::errc::cross_device_link)
+    return false;
+  if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
+    return false;
+  return fs::remove(from, ec) && !ec;
+}
+
+}  // namespace
+
+void TFolderChoiceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
+  ini.WriteString(section, "DataFolder", FDataFolder);
+  ini.WriteBool(section, "Recursive", FRecursive);
+  ini.WriteString(section, "Filter", FFilter);
+  ini.WriteBool(section, "MoveFiles", FMoveFiles);
+  ini.WriteString(section, "MoveToFolder", FMoveToFolder);
+}
+
+void TFolderChoiceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  FDataFolder = ResolveSessionPath(ini, ini.ReadString(section, "DataFolder", ""));
+  FRecursive = ini.ReadBool(section, "Recursive", false);
+  FFilter = ini.ReadString(section, "Filter", "");
+  if (FFilter.empty()) {
+    const std::string ext = ini.ReadString(section, "Ext", "");
+    FFilter = ext.empty() || SameText(ext, "all") ? "*.*" : "*." + ext;
+  }
+  FMoveFiles = ini.ReadBool(section, "MoveFiles", false);
+  FMoveToFolder = ResolveSessionPath(ini, ini.ReadString(section, "MoveToFolder", ""));
+  Refresh();
+}
+
+bool TFolderChoiceOptions::SameAs(const TDataConvertModel& other) const {
+  const auto* o = SameClassAs(*this, other);
+  return o && FDataFolder == o->FDataFolder && FFilter == o->FFilter && FRecursive == o->FRecursive;
+}
+
+void TFolderChoiceOptions::Refresh() {
+  FScanner.Reset();
+  FScanner.SetFolder(FDataFolder);
+  FScanner.SetMask(FFilter);
+  FScanner.SetRecursive(FRecursive);
+  // No folder means no files, not the file system's root.
+  if (!FDataFolder.empty())
+    FScanner.Scan();
+  FItemNames.clear();
+  FItemNames.reserve(FScanner.Files().size());
+  for (const std::string& file : FScanner.Files())
+    FItemNames.push_back(ToRelative(file));
+}
+
+std::string TFolderChoiceOptions::ToRelative(const std::string& name) const {
+  const std::size_t pos = name.find(FDataFolder);
+  if (pos == std::string::npos)
+    return name;
+  return DropLeadingSlashes(name.substr(pos + FDataFolder.size()));
+}
+
+std::string TFolderChoiceOptions::ToAbsolute(const std::string& name) const {
+  if (FDataFolder.empty() || name.find(FDataFolder) != std::string::npos)
+    return name;
+  std::string folder = FDataFolder;
+  if (folder.back() != '/')
+    folder += '/';
+  return folder + DropLeadingSlashes(name);
+}
+
+void TFolderChoiceOptions::SelectItem(TSourceOptions& sourceOptions, int index) {
+  auto& fileOptions = dynamic_cast<TFileSourceOptions&>(sourceOptions);
+  fileOptions.AddFileNameColumn = FFileNameAsColumn;
+  fileOptions.FileNameWithoutExt = FWithoutExt;
+  fileOptions.SetSourceFile(ToAbsolute(FScanner.Files().at(static_cast<std::size_t>(index))));
+}
+
+int TFolderChoiceOptions::IndexOfItem(const std::string& name) const {
+  const std::string path = ToAbsolute(name);
+  const auto& files = FScanner.Files();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i] == path)
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::string TFolderChoiceOptions::ItemTitle(const std::string& name) const {
+  std::string title = ToRelative(name);
+  const std::size_t dot = title.rfind('.');
+  const std::size_t slash = title.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    title.erase(dot);
+  return title;
+}
+
+void TFolderChoiceOptions::AfterConvert(const std::vector<std::string>& succeeded) {
+  if (!FMoveFiles)
+    return;
+  for (const std::string& path : succeeded) {
+    const std::string target = FMoveToFolder + "/" + fs::path(path).filename().string();
+    TLog::GetLogger("Global").Debug("Move file " + path + " to " + target);
+    MoveFileNoReplace(path, target);
+  }
+}
+
+}  // namespace lumbrix
