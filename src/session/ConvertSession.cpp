@@ -117,9 +117,19 @@ void TConvertSession::LoadFromFile(const std::string& fileName) {
     model->LoadFromIni(ini, FSectionName);
     model->Refresh();
   }
-  if (FConvertTypeOptions->ConvertType.empty())
-    FConvertTypeOptions->ConvertType =
-        FFactory.GetConvertTypeOfExtension(fs::path(fileName).extension().string());
+  // Missing type keys are filled in as the factory chose the kind, so that the session
+  // describes itself (and saves) as what it is.
+  TConvertTypeOptions& type = *FConvertTypeOptions;
+  if (type.ConvertType.empty())
+    type.ConvertType =
+        !type.SourceType.empty() && !type.DestType.empty()
+            ? type.SourceType + "To" + type.DestType
+            : FFactory.GetConvertTypeOfExtension(fs::path(fileName).extension().string());
+  if (type.SourceType.empty() || type.DestType.empty()) {
+    TConvertTypeOptions copy;
+    copy.Clone(type);
+    type.Clone(copy);
+  }
 }
 
 bool TConvertSession::SameAs(const TTaskSession& other) const {

@@ -60,6 +60,10 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(
   if (!options)
     options = TConvertTypeOptions::CreateFromConvertType(
         GetConvertTypeOfExtension(ExtensionOf(fileName)));
+  // Without it the session would get no file setting and look for its keys in the wrong
+  // section.
+  if (options->ConvertType.empty())
+    options->ConvertType = options->SourceType + "To" + options->DestType;
   if (options->DestType == "SelectFile")
     options->DestType = ReadSelectedFileType(fileName);
   else if (options->DestType == "SelectFileSet")

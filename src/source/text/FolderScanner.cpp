@@ -52,9 +52,15 @@ void TFolderScanner::SetFolder(const std::string& folder) {
 }
 
 bool TFolderScanner::MatchesMask(const std::string& name, const std::string& mask) {
-  for (const std::string& piece : SplitString(mask, ';'))
-    if (WildcardMatch(name, Trim(piece)))
+  for (const std::string& piece : SplitString(mask, ';')) {
+    const std::string pattern = Trim(piece);
+    if (WildcardMatch(name, pattern))
       return true;
+    // As on the platform the masks come from, "*.*" also takes names without a dot.
+    if (EndsText(".*", pattern) && name.find('.') == std::string::npos &&
+        WildcardMatch(name, std::string_view(pattern).substr(0, pattern.size() - 2)))
+      return true;
+  }
   return false;
 }
 
