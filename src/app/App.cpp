@@ -8,6 +8,8 @@
 
 #include "app/Errors.h"
 #include "app/UserFolders.h"
+#include "session/SessionManager.h"
+#include "session/SessionObjectFactory.h"
 
 namespace lumbrix {
 
@@ -166,6 +168,17 @@ TConvertApp& TConvertApp::GetConvertApp() {
   return *app;
 }
 
+TConvertApp::~TConvertApp() {
+  if (GlobalSessionObjectFactory() == FSessionObjectFactory.get())
+    SetGlobalSessionObjectFactory(nullptr);
+}
+
+void TConvertApp::Initialize() {
+  FSessionObjectFactory = CreateSessionObjectFactory();
+  SetGlobalSessionObjectFactory(FSessionObjectFactory.get());
+  FSessionManager = std::make_unique<TSessionManager>();
+}
+
 int TConvertApp::Run() {
   // The object frees itself after the run (FreeApp by the caller of Run).
   return TApp::Run();
@@ -191,6 +204,7 @@ std::string TDBConvertApp::TranslateDBKind(const std::string& shortName) {
 }
 
 void TDBConvertApp::Initialize() {
+  TConvertApp::Initialize();
   CreateDBFactories();
 }
 
@@ -243,6 +257,10 @@ void TDBConvertApp::GetDestDBInfo(std::string& text) const {
 
 void TLumbrin::InitSourceDBType() {
   FSourceDBType.clear();
+}
+
+std::unique_ptr<TConvertSessionObjectFactory> TLumbrin::CreateSessionObjectFactory() {
+  return ::lumbrix::CreateSessionObjectFactory();
 }
 
 void TLumbrin::SetInteractiveRunner(TInteractiveRunner runner) {

@@ -63,11 +63,29 @@ class TApp : public TObject {
   bool FInteractive = false;
 };
 
+class TConvertSessionObjectFactory;
+class TSessionManager;
+
 class TConvertApp : public TApp {
  public:
+  ~TConvertApp() override;
   // Raises "TConvertApp not create." without an application object of this class.
   static TConvertApp& GetConvertApp();
   int Run() override;
+
+  // Owned by the application object; the factory is also published process-wide
+  // (GlobalSessionObjectFactory) while the object lives.
+  TConvertSessionObjectFactory& SessionObjectFactory() const { return *FSessionObjectFactory; }
+  TSessionManager& SessionManager() const { return *FSessionManager; }
+
+ protected:
+  // Creates the session object factory and the session manager.
+  void Initialize() override;
+  virtual std::unique_ptr<TConvertSessionObjectFactory> CreateSessionObjectFactory() = 0;
+
+ private:
+  std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
+  std::unique_ptr<TSessionManager> FSessionManager;
 };
 
 class TDBConvertApp : public TConvertApp {
@@ -118,6 +136,7 @@ class TLumbrin : public TDBConvertApp {
 
  protected:
   void InitSourceDBType() override;
+  std::unique_ptr<TConvertSessionObjectFactory> CreateSessionObjectFactory() override;
 };
 
 class TLumbrix : public TLumbrin {

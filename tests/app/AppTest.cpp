@@ -4,6 +4,8 @@
 
 #include "app/Errors.h"
 #include "app/Startup.h"
+#include "session/SessionManager.h"
+#include "session/SessionObjectFactory.h"
 #include "support/TestSupport.h"
 
 using namespace lumbrix;
@@ -61,6 +63,17 @@ TEST_F(AppTest, AppNameAndKinds) {
   EXPECT_EQ(TDBConvertApp::GetDBConvertApp().SourceDBType(), "");
   EXPECT_EQ(TDBConvertApp::GetDBConvertApp().DestDBType(), "DB2");
   EXPECT_EQ(TLumbrix::CreateApp(), &app);  // a second creation keeps the first object
+}
+
+TEST_F(AppTest, SessionObjectsLiveWithTheApplicationObject) {
+  EXPECT_EQ(GlobalSessionObjectFactory(), nullptr);
+  Create({"lumbrix"});
+  TConvertApp& app = TConvertApp::GetConvertApp();
+  EXPECT_EQ(GlobalSessionObjectFactory(), &app.SessionObjectFactory());
+  EXPECT_EQ(app.SessionObjectFactory().GetConvertTypeOfExtension(".jif"), "JsonToTable");
+  EXPECT_EQ(app.SessionManager().Prompt(), nullptr);
+  TApp::FreeApp();
+  EXPECT_EQ(GlobalSessionObjectFactory(), nullptr);
 }
 
 TEST_F(AppTest, AnyArgumentRunsTheCommandLineNeverTheWindow) {

@@ -1,0 +1,155 @@
+#include "session/SessionManager.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Errors.h"
+#include "app/Log.h"
+#include "app/StrUtils.h"
+#include "app/UserFolders.h"
+
+namespace lumbrix {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// TSessionSaver
+
+bool TSessionSaver::NeedSave() {
+  return !FSession.IsBlank() && FSession.IsModified() && AskSave();
+}
+
+bool TSessionSaver::AskSave() {
+  std::string name;
+  FSession.GetDisplayName(name);
+  return FPrompt.AskYesNo("Save changed session now?\r\n" + name);
+}
+
+std::string TSessionSaver::CheckFileName(const std::string& entered) {
+  std::string name = Trim(entered);
+  if (name.empty()) {
+    FPrompt.ShowMessage("Please choose/enter Sessoin file.");
+    return {};
+  }
+  if (name.find('/') == std::string::npos) {
+    const std::string folder = GetDocumentsFolder() + "/Lumbrix";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    name = folder + "/" + ReplaceAll(name, " ", "_");
+  }
+  if (fs::path(name).extension().empty())
+    name += "." + FSession.DefaultExt();
+  std::error_code ec;
+  if (!fs::exists(name, ec)) {
+    std::ofstream create(name, std::ios::binary);
+    if (!create) {
+      const std::string reason = std::strerror(errno);
+      FPrompt.ShowMessage("Can not create Session file \"" + name + "\": " + reason +
+                          ", please select another file.");
+      return {};
+    }
+  }
+  return name;
+}
+
+void TSessionSaver::SaveAs() {
+  std::string display;
+  FSession.GetDisplayName(display);
+  const TSessionSaveRequest request{FSession.FileName(), FSession.Filter(), FSession.DefaultExt(),
+                                    "Save Session (" + ReplaceAll(display, "\r\n", "  ") + ")"};
+  std::string entered = FSession.FileName();
+  for (;;) {
+    const TSessionSaveChoice choice = FPrompt.AskSaveFileName(request, entered);
+    if (choice == TSessionSaveChoice::Cancel)
+      return;
+    const std::string name = CheckFileName(entered);
+    if (name.empty())
+      continue;
+    FSession.SaveToFile(name);
+    MakeBatchFile = choice == TSessionSaveChoice::SaveAndMakeBatchFile;
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// TSessionManager
+
+bool TSessionManager::ConfirmSave(TTaskSession& session) {
+  if (!FPrompt)
+    return false;
+  return TSessionSaver(session, *FPrompt).NeedSave();
+}
+
+bool TSessionManager::SaveSession(TTaskSession& session) {
+  if (!FPrompt)
+    return false;
+  TSessionSaver saver(session, *FPrompt);
+  saver.SaveAs();
+  std::error_code ec;
+  const bool exists = !session.FileName().empty() && fs::exists(session.FileName(), ec);
+  if (saver.MakeBatchFile && exists)
+    FPrompt->MakeBatchFile(session.FileName());
+  return exists;
+}
+
+// ---------------------------------------------------------------------------------------
+// TConvertSessionSaveLoadAgent
+
+bool TConvertSessionSaveLoadAgent::SaveIfChanged() {
+  try {
+    FMapper.CopyToSession();
+    if (!FManager.ConfirmSave(FSession))
+      return true;
+    const bool valid = FMapper.ValidatePages();
+    if (valid)
+      FManager.SaveSession(FSession);
+    return valid;
+  } catch (const std::exception& e) {
+    // Closing the wizard must not fail on a save that could not be done.
+    TLog::GetLogger("Global").Debug("SaveIfChanged: " + std::string(e.what()));
+    return true;
+  }
+}
+
+bool TConvertSessionSaveLoadAgent::SaveNow() {
+  if (!FMapper.ValidatePages())
+    return false;
+  FMapper.CopyToSession();
+  return FManager.SaveSession(FSession);
+}
+
+void TConvertSessionSaveLoadAgent::LoadSessionFile(const std::string& fileName) {
+  FSession.LoadFromFile(fileName);
+  FMapper.CopyFromSession();
+}
+
+// ---------------------------------------------------------------------------------------
+// TWorkspace
+
+std::vector<std::string> TWorkspace::ReadFileNames(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in)
+    throw EInOutError("Can not open workspace file: " + fileName, errno);
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    names.push_back(line);
+  }
+  return names;
+}
+
+void TWorkspace::WriteFileNames(const std::string& fileName,
+                                const std::vector<std::string>& names) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  for (const std::string& name : names)
+    if (!name.empty())
+      out << name << "\n";
+  if (!out.flush())
+    throw EInOutError("Can not write workspace file: " + fileName, errno);
+}
+
+}  // namespace lumbrix
