@@ -220,23 +220,6 @@ void TJsonDocument::TrimAfterLargeParse() {
   }
 }
 
-std::size_t TJsonDocument::NodeLength(const TJsonNode& node) const {
-  return (node.FInfo & kWide) ? FWide[node.FData].FLength : (node.FInfo >> kLengthShift);
-}
-
-std::size_t TJsonDocument::NodeData(const TJsonNode& node) const {
-  return (node.FInfo & kWide) ? FWide[node.FData].FData : node.FData;
-}
-
-std::string_view TJsonDocument::NodeText(const TJsonNode& node) const {
-  const char* base = (node.FInfo & kEscapedText) ? FEscaped.Data() : FInput.data();
-  if ((node.FInfo & kWide) == 0) {
-    return std::string_view(base + node.FData, node.FInfo >> kLengthShift);
-  }
-  const TWideEntry& wide = FWide[node.FData];
-  return std::string_view(base + wide.FData, wide.FLength);
-}
-
 // ---------------------------------------------------------------------------------------
 
 std::size_t TdwsJSONValue::Count() const {

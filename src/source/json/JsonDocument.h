@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/json/JsonErrors.h"
+#include "source/json/JsonNodeLayout.h"
 #include "source/json/JsonValue.h"
 #include "source/json/PodBuffer.h"
 
@@ -62,9 +63,20 @@ class TJsonDocument {
   friend class TdwsJSONParserState;
 
   // Length, count or boolean flag of a node, and its text offset or first child index.
-  std::size_t NodeLength(const TJsonNode& node) const;
-  std::size_t NodeData(const TJsonNode& node) const;
-  std::string_view NodeText(const TJsonNode& node) const;
+  std::size_t NodeLength(const TJsonNode& node) const {
+    return (node.FInfo & json_layout::kWide) ? FWide[node.FData].FLength
+                                             : (node.FInfo >> json_layout::kLengthShift);
+  }
+  std::size_t NodeData(const TJsonNode& node) const {
+    return (node.FInfo & json_layout::kWide) ? FWide[node.FData].FData : node.FData;
+  }
+  std::string_view NodeText(const TJsonNode& node) const {
+    const char* base = (node.FInfo & json_layout::kEscapedText) ? FEscaped.Data() : FInput.data();
+    if ((node.FInfo & json_layout::kWide) == 0) {
+      return std::string_view(base + node.FData, node.FInfo >> json_layout::kLengthShift);
+    }
+    return std::string_view(base + FWide[node.FData].FData, FWide[node.FData].FLength);
+  }
   TdwsJSONValue Wrap(const TJsonNode* node) const { return TdwsJSONValue(this, node); }
   TdwsJSONValue ParseInput();
   void TrimAfterLargeParse();
