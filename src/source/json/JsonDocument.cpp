@@ -141,8 +141,6 @@ void DecodeFileBuffer(std::string& buffer, std::size_t& length) {
 
 TJsonDocument::TJsonDocument() = default;
 TJsonDocument::~TJsonDocument() = default;
-TJsonDocument::TJsonDocument(TJsonDocument&&) noexcept = default;
-TJsonDocument& TJsonDocument::operator=(TJsonDocument&&) noexcept = default;
 
 TdwsJSONValue TJsonDocument::ParseText(std::string_view text) {
   CheckInputLength(text.size());

@@ -32,13 +32,16 @@ class TJsonDocument {
   ~TJsonDocument();
   TJsonDocument(const TJsonDocument&) = delete;
   TJsonDocument& operator=(const TJsonDocument&) = delete;
-  TJsonDocument(TJsonDocument&&) noexcept;
-  TJsonDocument& operator=(TJsonDocument&&) noexcept;
+  // Values refer to their document by address, so a document never moves; hold it by
+  // std::unique_ptr to pass it on.
+  TJsonDocument(TJsonDocument&&) = delete;
+  TJsonDocument& operator=(TJsonDocument&&) = delete;
 
   // Parses the first JSON value of text (UTF-8) and returns it as the document's root, or
   // no value when the text is empty, holds only whitespace and comments, or starts with
-  // "]" or "}". A character 0 ends the text. Raises EdwsJSONParseError on a syntax error;
-  // the document is then empty.
+  // "]" or "}". A character 0 ends the text. The text is copied: the caller's buffer need
+  // not outlive the document. Raises EdwsJSONParseError on a syntax error (the document is
+  // then empty) and EdwsJSONException for a text of 4 GB or more.
   TdwsJSONValue ParseText(std::string_view text);
   // As ParseText, taking the text over without a copy.
   TdwsJSONValue ParseOwnedText(std::string&& text);
