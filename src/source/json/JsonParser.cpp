@@ -107,8 +107,6 @@ class TdwsJSONParserState {
   std::int64_t LineFeeds() const { return FLineFeeds; }
 
  private:
-  // Open containers: the pending-stack index of their first child, shifted left by one,
-  // with bit 0 set for an object.
   TJsonNode CloseContainer(bool isObject);
   void RemoveDuplicateNames(std::size_t first, std::size_t pairs);
   std::string_view PendingName(const TJsonNode& node) const;
@@ -141,7 +139,11 @@ class TdwsJSONParserState {
   const char* FPos;
   const char* FLastLineFeed;
   std::int64_t FLineFeeds = 0;
+  // Children of the open containers, in order; a closed container's children move to the
+  // document's node array in one block.
   TPodBuffer<TJsonNode>& FPending;
+  // Open containers: the pending index of their first child, shifted left by one, with bit
+  // 0 set for an object.
   std::vector<std::uint64_t>& FOpen;
 };
 
