@@ -298,7 +298,7 @@ TEST(JsonParserTest, AccessorsFollowTheValueKinds) {
   EXPECT_EQ(none.ToJsonText(), "");
 }
 
-TEST(JsonParserTest, SerializerEscapesAsDesigned) {
+TEST(JsonParserTest, SerializerEscapesQuotesSlashControlsAndWideCharacters) {
   std::string out;
   TdwsJSONWriter::WriteString("a/b \"q\" \\ \x01\x1F\x7F \xC3\xA9 \xC3\xBF \xC4\x80", out);
   EXPECT_EQ(out, "\"a\\/b \\\"q\\\" \\\\ \\u0001\\u001F\x7F \xC3\xA9 \xC3\xBF \\u0100\"");
