@@ -1,8 +1,12 @@
-// lumbrix-test-labels: sqlite db2rig
+// lumbrix-test-labels: db2rig
 // The same provider-level table run on the embedded SQLite provider and on the ODBC/CLI
-// provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC).
+// provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC). One label only: the
+// executable needs the rig, and several labels do not yet reach discovered tests intact.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
 #include <sstream>
 
 #include "db/access/DBConnection.h"
@@ -41,7 +45,7 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
       FRig = *rig;
     }
     Configure(FConnection);
-    FConnection.Connect();
+    Connect(FConnection);
     Exec("drop table if exists t_access");
     Exec("drop table if exists t_meta");
     Exec(std::string("create table t_access (id bigint primary key, s varchar(100), "
@@ -60,6 +64,25 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
       c.SetProviderName("SQLite");
       c.SetDatabase(FDir.File("access.db"));
     }
+  }
+
+  // Tests run in parallel processes on the one rig database, so each works in its own
+  // schema there.
+  void Connect(TDBConnection& c) {
+    c.Connect();
+    if (!GetParam().Rig)
+      return;
+    FSchema = "p" + std::to_string(getpid());
+    TDBQuery q(&c);
+    q.SetSQL("create schema if not exists " + FSchema);
+    q.Execute();
+    q.SetSQL("set search_path to " + FSchema + ", public");
+    q.Execute();
+  }
+
+  void TearDown() override {
+    if (GetParam().Rig && FConnection.Connected())
+      Exec("drop schema " + FSchema + " cascade");
   }
 
   void Exec(const std::string& sql) {
@@ -82,6 +105,7 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
 
   test::TempDir FDir;
   test::TDb2Rig FRig;
+  std::string FSchema;
   TDBConnection FConnection;
 };
 
@@ -277,7 +301,7 @@ TEST_P(DBProviderTest, TransactionsCommitAndRollBack) {
   q.Execute();
   TDBConnection other;
   Configure(other);
-  other.Connect();
+  Connect(other);
   TDBQuery count(&other);
   count.SetSQL("select count(*) from t_access");
   count.Open();
@@ -366,6 +390,7 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
 
   md.SetMetaDataKind("Tables");
   md.Restrictions().SetValue("TABLE_CATALOG", FConnection.Database());
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
   md.Restrictions().SetValue("TABLE_TYPE", "TABLE");
   md.Restrictions().SetValue("TABLE_NAME", "\"" + Name("t_meta") + "\"");
   md.Open();
@@ -375,6 +400,7 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
 
   md.SetMetaDataKind("Columns");
   md.Restrictions().Clear();
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
   md.Restrictions().SetValue("TABLE_NAME", Name("t_meta"));
   md.Open();
   std::vector<std::string> rows;
