@@ -305,9 +305,10 @@ int main(int argc, char** argv) {
   std::printf("%lld rows of 10 columns, commit every %d rows\n", static_cast<long long>(rows),
               kCommitEvery);
 
-  // Each SQLite side runs twice, alternating, and keeps its best time.
+  // Each SQLite side runs three times, alternating, and keeps its best time: the machine is
+  // shared, and the best time is the one least disturbed by others.
   double direct = 1e300, layer = 1e300;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     double s = 0;
     std::string check = DirectSqlite(file, rows, s);
     Report("SQLite C API", rows, s, check, expected);
@@ -317,7 +318,7 @@ int main(int argc, char** argv) {
     layer = std::min(layer, s);
   }
   std::filesystem::remove(file);
-  std::printf("layer / C API (best of 2): %.3f  (target <= 1.15)\n", layer / direct);
+  std::printf("layer / C API (best of 3): %.3f  (target <= 1.15)\n", layer / direct);
 
   TRigEnv env;
   if (envFile.empty() || !env.Load(envFile)) {

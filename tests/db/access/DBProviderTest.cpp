@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "db/access/DBConnection.h"
+#include "db/access/DBDataSet.h"
 #include "db/access/DBMetaData.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBScript.h"
@@ -451,6 +452,52 @@ TEST_P(DBProviderTest, DisconnectReleasesOpenQueries) {
   FConnection.Connect();
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "1");
+}
+
+TEST_P(DBProviderTest, CachedUpdatesAreWrittenBackByKey) {
+  Exec("insert into t_access (id, s, i, d) values (1, 'one', 10, '2024-01-01')");
+  Exec("insert into t_access (id, s, i, d) values (2, 'two', 20, '2024-01-02')");
+  Exec("insert into t_access (id, s, i, d) values (3, 'three', 30, null)");
+  TDBQuery q(&FConnection);
+  q.SetSQL("select id, s, i, d from t_access order by id");
+  q.Open();
+  TDBDataSet data;
+  data.LoadFrom(q);
+  ASSERT_EQ(data.RecordCount(), 3u);
+  const std::size_t s = static_cast<std::size_t>(data.FieldIndex("S"));
+  const std::size_t d = static_cast<std::size_t>(data.FieldIndex("d"));
+  data.SetValue(0, s, "uno");
+  data.SetValue(0, d, "2025-05-05");
+  data.DeleteRow(1);
+  const std::size_t added = data.AppendRow();
+  data.SetValue(added, 0, "4");
+  data.SetValue(added, s, "four");
+  data.SetValue(added, d, std::nullopt);
+  EXPECT_TRUE(data.UpdatesPending());
+  data.ApplyUpdates(FConnection, "t_access", {"id"});
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(Scalar("select count(*) from t_access"), "3");
+  EXPECT_EQ(Scalar("select s || '/' || d from t_access where id = 1"), "uno/2025-05-05");
+  EXPECT_EQ(Scalar("select s from t_access where id = 4"), "four");
+
+  // A change that fails leaves the table as it was and the changes pending.
+  data.SetValue(0, s, "changed");
+  data.SetValue(1, 0, "4");  // row 3 takes the key of row 4
+  EXPECT_THROW(data.ApplyUpdates(FConnection, "t_access", {"id"}), EDBError);
+  EXPECT_TRUE(data.UpdatesPending());
+  EXPECT_FALSE(FConnection.InTransaction());
+  EXPECT_EQ(Scalar("select s from t_access where id = 1"), "uno");
+
+  // A row changed by someone else since it was read is not overwritten.
+  data.CancelUpdates();
+  Exec("update t_access set id = 9 where id = 3");
+  data.SetValue(1, s, "lost");
+  try {
+    data.ApplyUpdates(FConnection, "t_access", {"id"});
+    FAIL() << "changed a row that is gone";
+  } catch (const EDBError& e) {
+    EXPECT_STREQ(e.what(), "Record not found or changed by another user");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, DBProviderTest, ::testing::ValuesIn(kProviders),
