@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "db/access/DBConnection.h"
@@ -429,6 +430,17 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
     unique[md.FieldByName("INDEX_NAME").AsString()] = md.FieldByName("UNIQUE").AsString();
   EXPECT_EQ(unique[Name("ux_meta_code")], "1");
   EXPECT_EQ(unique[Name("ix_meta_name")], "0");
+
+  // Without a table, the indexes of every table of the schema.
+  md.Restrictions().Clear();
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
+  md.Open();
+  std::set<std::string> everywhere;
+  for (; !md.Eof(); md.Next())
+    everywhere.insert(md.FieldByName("TABLE_NAME").AsString() + "." +
+                      md.FieldByName("INDEX_NAME").AsString());
+  EXPECT_TRUE(everywhere.count(Name("t_meta.ux_meta_code")));
+  EXPECT_TRUE(everywhere.count(Name("t_meta.ix_meta_name")));
 
   md.SetMetaDataKind("IndexColumns");
   md.Restrictions().SetValue("INDEX_NAME", Name("ix_meta_name"));
