@@ -1,7 +1,6 @@
-// lumbrix-test-labels: db2rig
+// lumbrix-test-labels: sqlite db2rig
 // The same provider-level table run on the embedded SQLite provider and on the ODBC/CLI
-// provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC). One label only: the
-// executable needs the rig, and several labels do not yet reach discovered tests intact.
+// provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
