@@ -194,6 +194,10 @@ TEST(JsonReaderTest, OneLineRecordsAreRowsWithTheFirstRecordsColumns) {
   // A leading index picks the record.
   reader.SetDataItem("[]^2|name");
   EXPECT_EQ(ReadAllRows(reader), (TRows{{"c"}}));
+  // A record beyond the file is no node, found without stepping towards it.
+  reader.SetDataItem("[]^99999999999|name");
+  EXPECT_EQ(ReadAllRows(reader), (TRows{{}}));
+  EXPECT_EQ(reader.ColumnCount(), 0);
 }
 
 TEST(JsonReaderTest, MultiLineRecordsOfUnevenLengthAreEachReadOnce) {
