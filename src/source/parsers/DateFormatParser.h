@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/RttiUtil.h"
 #include "app/StrUtils.h"
 #include "source/parsers/DateFormatDetector.h"
 #include "source/parsers/DateLocaleTranslator.h"
@@ -25,7 +26,7 @@ using TSampleRows = std::vector<std::vector<std::string>>;
 //
 // Format names are the detector's names ("yyyy-mm-dd hh24:mi:ss", "Excel Date", ...) or
 // their translations. One parser serves one table structure, on the main thread.
-class TDateFormatParser {
+class TDateFormatParser : public TObject {
  public:
   // Uses the texts of the user's default locale (TLocaleTexts::Current).
   TDateFormatParser();

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lumbrix {
+
+// Registers the source side's classes that are created by name (the date format parsers
+// of the database kinds). Called once from the start-up code; harmless when called again.
+void RegisterSourceClasses();
+
+}  // namespace lumbrix

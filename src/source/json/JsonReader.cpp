@@ -1,0 +1,455 @@
+#include "source/json/JsonReader.h"
+
+#include <algorithm>
+
+#include "app/Log.h"
+#include "source/json/JsonNodeCache.h"
+#include "source/text/TextUtils.h"
+
+namespace lumbrix {
+
+namespace {
+
+// Column names are taken from the first elements of an array of objects, not from all.
+constexpr std::size_t kColumnSampleElements = 10;
+// Member names learnt per nesting level; beyond that (objects keyed by ever new names, such
+// as ids) names are looked up without being remembered.
+constexpr std::size_t kMaxLearntMembers = 4096;
+// Flattening deeper than this has no real use and would only deepen the recursion.
+constexpr int kMaxSublevel = 100;
+
+bool IsMarker(std::string_view component) {
+  return component == "{}" || component == "[]";
+}
+
+bool IsArrayOfObjects(const TdwsJSONValue& node) {
+  return node.Kind() == jvkArray && node.Count() > 0 && node.ElementAt(0).Kind() == jvkObject;
+}
+
+std::int64_t IndexValue(const std::string& text) {
+  const std::optional<std::int64_t> value = TryStrToInt64(text);
+  if (!value) {
+    throw ELumbrixError("'" + text + "' is not a valid integer value");
+  }
+  return *value;
+}
+
+std::string ColumnNameOf(const std::string& prefix, std::string_view member) {
+  if (prefix.empty()) {
+    return std::string(member);
+  }
+  std::string name = prefix;
+  name += '.';
+  name += member;
+  return name;
+}
+
+}  // namespace
+
+TJsonReader::TJsonReader() {
+  FHasColumnNames = true;
+}
+
+TJsonReader::~TJsonReader() = default;
+
+std::string TJsonReader::ValueText(const TdwsJSONValue& value) {
+  switch (value.Kind()) {
+    case jvkUndefined:
+      return "Undefined";
+    case jvkObject:
+    case jvkArray:
+      // The compact text of a container never starts or ends with a double quote, so the
+      // dequoting the value text goes through would leave it unchanged.
+      return value.ToJsonText();
+    default:
+      return std::string(value.AsText());
+  }
+}
+
+int TJsonReader::EffectiveSublevel() const {
+  return std::min(FSublevel, kMaxSublevel);
+}
+
+void TJsonReader::Open() {
+  LogFileInfo();
+  FRowIndex = 0;
+  FRowCount = 0;
+  FColumnNames.clear();
+  FChildNames.clear();
+  FRecordFailed = false;
+  FNode = TdwsJSONValue();
+  FSlots.clear();
+  FColumnSlots.clear();
+  FSlotByName.clear();
+  FPathNodes.clear();
+  FNodeNameSlot = -1;
+  // The previous file's reader goes before the next one is parsed.
+  FObjectReader.reset();
+  FObjectReader = TJsonNodeCache::Instance().GetReader(FFileName);
+  if (IsFileRecords()) {
+    FObjectReader->GotoRecord(0);
+  }
+  LocateDataItem();
+  CountRows();
+  if (FRowCount <= 0) {
+    return;
+  }
+  CollectColumnNames(FNode, std::string(), EffectiveSublevel(), FColumnNames);
+  CollectChildNames();
+  BuildSlots();
+  ReadRow();
+}
+
+void TJsonReader::LocateDataItem() {
+  FNode = FObjectReader->Document().Root();
+  FNodeName.clear();
+  FNodeComponent.clear();
+  if (FDataItem.empty()) {
+    return;
+  }
+  try {
+    LocateComponents();
+  } catch (const std::exception& error) {
+    TLog::GetLogger("Global").Debug("JsonReader.LocateDataItem: " + std::string(error.what()));
+    throw;
+  }
+}
+
+void TJsonReader::LocateComponents() {
+  const std::vector<std::string> pathParts = SplitString(FDataItem, '|');
+  std::vector<std::string> indexes;
+  for (std::size_t i = 0; i < pathParts.size(); ++i) {
+    const std::string& component = pathParts[i];
+    FNodeName = component;
+    FNodeComponent = component;
+    if (IsMarker(component)) {
+      continue;
+    }
+    indexes.clear();
+    const std::size_t caret = component.find('^');
+    if (caret != std::string::npos) {
+      FNodeName = component.substr(0, caret);
+      indexes = SplitString(std::string_view(component).substr(caret + 1), '^');
+      if (i == 0 && FObjectReader->IsMultiRecord()) {
+        const std::int64_t record = IndexValue(indexes.front());
+        FNode = GotoExistingRecord(record) ? FRecordDocument.ParseText(FObjectReader->RecordText())
+                                           : TdwsJSONValue();
+      }
+    }
+    if (!IsMarker(FNodeName)) {
+      FNode = FNode.MemberByName(FNodeName);
+    }
+    for (const std::string& index : indexes) {
+      const std::int64_t element = IndexValue(index);
+      if (FNode.Kind() == jvkArray) {
+        FNode = FNode.ValueByKey(element);
+      }
+    }
+  }
+}
+
+void TJsonReader::CountRows() {
+  if (FNode.Kind() == jvkArray) {
+    FRowCount = IsArrayOfObjects(FNode) ? static_cast<std::int64_t>(FNode.Count()) : 1;
+  } else if (IsFileRecords()) {
+    FRowCount = FObjectReader->RecordCount();
+  } else {
+    FRowCount = 1;
+  }
+}
+
+void TJsonReader::CollectColumnNames(const TdwsJSONValue& node, const std::string& prefix,
+                                     int depth, std::vector<std::string>& names) const {
+  switch (node.Kind()) {
+    case jvkUndefined:
+      return;
+    case jvkArray: {
+      if (!IsArrayOfObjects(node)) {
+        names.push_back(prefix.empty() ? FNodeName : prefix);
+        return;
+      }
+      std::vector<std::string> merged, element;
+      const std::size_t last = std::min(kColumnSampleElements, node.Count() - 1);
+      for (std::size_t i = 0; i <= last; ++i) {
+        element.clear();
+        CollectColumnNames(node.ElementAt(i), prefix, depth, element);
+        for (std::string& name : element) {
+          if (std::none_of(merged.begin(), merged.end(),
+                           [&name](const std::string& known) { return SameText(known, name); })) {
+            merged.push_back(std::move(name));
+          }
+        }
+      }
+      names.insert(names.end(), merged.begin(), merged.end());
+      return;
+    }
+    case jvkObject:
+      for (std::size_t i = 0; i < node.Count(); ++i) {
+        std::string name = ColumnNameOf(prefix, node.NameViewAt(i));
+        const TdwsJSONValue value = node.ElementAt(i);
+        if (depth >= 2 && value.IsContainer()) {
+          CollectColumnNames(value, name, depth - 1, names);
+        } else {
+          names.push_back(std::move(name));
+        }
+      }
+      return;
+    default:
+      names.push_back(FNodeName);
+  }
+}
+
+void TJsonReader::CollectChildNames() {
+  if (IsFileRecords() || IsArrayOfObjects(FNode)) {
+    FChildNames.push_back("{}");
+  } else if (FNode.Kind() == jvkObject) {
+    for (std::size_t i = 0; i < FNode.Count(); ++i) {
+      FChildNames.emplace_back(FNode.NameViewAt(i));
+    }
+  }
+}
+
+void TJsonReader::BuildSlots() {
+  FPathNodes.emplace_back();
+  for (const std::string& name : FColumnNames) {
+    const auto [found, added] = FSlotByName.try_emplace(name, static_cast<int>(FSlots.size()));
+    if (added) {
+      FSlots.emplace_back();
+    }
+    FColumnSlots.push_back(found->second);
+  }
+  FNodeNameSlot = SlotOf(FNodeName);
+}
+
+int TJsonReader::SlotOf(std::string_view columnName) const {
+  const auto found = FSlotByName.find(columnName);
+  return found == FSlotByName.end() ? -1 : found->second;
+}
+
+void TJsonReader::ParseCurrentRecord(std::string_view context) {
+  const std::string& text = FObjectReader->RecordText();
+  try {
+    FNode = FRecordDocument.ParseText(text);
+  } catch (const std::exception& error) {
+    FNode = TdwsJSONValue();
+    ClearRow();
+    FRecordFailed = true;
+    FFailedRecordText = text;
+    // The line the record starts on: the file's current line is already past a multi-line
+    // record.
+    FFailedRecordLineNo = FObjectReader->GetRecordLineNo();
+    const std::string message = std::string(error.what()) + "\r\nCan not parse JSON on line " +
+                                std::to_string(FFailedRecordLineNo);
+    TLogger& log = TLog::GetLogger("Global");
+    log.Debug(std::string(context) + message);
+    log.Debug("Text: " + text);
+    throw EJsonRecordParseError(message, FFailedRecordLineNo);
+  }
+}
+
+bool TJsonReader::GotoExistingRecord(std::int64_t record) {
+  // Stepping towards a record beyond the last would count empty reads up to it.
+  if (record < 0 || record >= FObjectReader->RecordCount()) {
+    return false;
+  }
+  FObjectReader->GotoRecord(record);
+  return true;
+}
+
+void TJsonReader::Next() {
+  ++FRowIndex;
+  FRecordFailed = false;
+  if (IsFileRecords() && FObjectReader && FObjectReader->IsMultiRecord()) {
+    if (FObjectReader->HasNextRecord()) {
+      FObjectReader->ReadNext();
+      ParseCurrentRecord("TJsonReader.Next, ");
+    } else {
+      // More rows than records: the surplus rows read empty instead of repeating the last.
+      FNode = TdwsJSONValue();
+    }
+  }
+  if (FRowIndex < FRowCount) {
+    ReadRow();
+  } else {
+    ClearRow();
+  }
+}
+
+void TJsonReader::GotoIndex(std::int64_t index) {
+  FRowIndex = index - 1;
+  FRecordFailed = false;
+  if (IsFileRecords() && FObjectReader) {
+    if (!FObjectReader->IsMultiRecord()) {
+      FObjectReader->GotoRecord(0);
+    } else if (GotoExistingRecord(index - 1)) {
+      ParseCurrentRecord("TJsonReader.GotoIndex, ");
+    } else {
+      FNode = TdwsJSONValue();
+    }
+  }
+  if (FRowIndex >= 0 && FRowIndex < FRowCount) {
+    ReadRow();
+  } else {
+    ClearRow();
+  }
+}
+
+std::string_view TJsonReader::ColumnValueNoFileName(int index) {
+  if (FRowIndex > FRowCount - 1) {
+    throw ELumbrixError("TJsonReader.ColumnValueNoFileName row index " + std::to_string(FRowIndex) +
+                        " out of range, should little than " + std::to_string(FRowCount));
+  }
+  return FSlots[FColumnSlots.at(static_cast<std::size_t>(index))].Value;
+}
+
+bool TJsonReader::TestDataItem(const std::string& path) {
+  FDataItem = path;
+  Open();
+  const bool found = !FColumnNames.empty();
+  Close();
+  return found;
+}
+
+std::string TJsonReader::GetFirstNodeName() {
+  FDataItem = "{}";
+  Open();
+  std::string name = FChildNames.empty() ? std::string() : FChildNames.front();
+  Close();
+  return name;
+}
+
+void TJsonReader::ClearRow() {
+  for (TSlot& slot : FSlots) {
+    slot.Value = {};
+  }
+}
+
+void TJsonReader::ReadRow() {
+  ClearRow();
+  if (FPathNodes.empty()) {
+    return;
+  }
+  switch (FNode.Kind()) {
+    case jvkUndefined:
+      return;
+    case jvkArray:
+      ReadArray(FNode, 0, FNodeNameSlot, EffectiveSublevel(), static_cast<std::size_t>(FRowIndex));
+      return;
+    case jvkObject:
+      ReadObject(FNode, 0, EffectiveSublevel());
+      return;
+    default:
+      StoreValue(FNodeNameSlot, FNode);
+  }
+}
+
+void TJsonReader::ReadArray(const TdwsJSONValue& array, int pathNode, int arraySlot, int depth,
+                            std::size_t element) {
+  const TdwsJSONValue row = array.ElementAt(element);
+  if (row.Kind() == jvkObject) {
+    ReadObject(row, pathNode, depth);
+  } else {
+    StoreValue(arraySlot, array);
+  }
+}
+
+void TJsonReader::ReadObject(const TdwsJSONValue& object, int pathNode, int depth) {
+  const std::size_t count = object.Count();
+  for (std::size_t i = 0; i < count; ++i) {
+    const TdwsJSONValue value = object.ElementAt(i);
+    const int member = MemberAt(pathNode, i, object.NameViewAt(i));
+    const int slot = member >= 0
+                         ? FPathNodes[pathNode].Members[member].Slot
+                         : SlotOf(ColumnNameOf(FPathNodes[pathNode].Prefix, object.NameViewAt(i)));
+    if (depth < 2 || !value.IsContainer()) {
+      StoreValue(slot, value);
+      continue;
+    }
+    if (member < 0) {
+      // A name that was not learnt: its level is looked at without being kept.
+      const std::string prefix = ColumnNameOf(FPathNodes[pathNode].Prefix, object.NameViewAt(i));
+      const std::size_t kept = FPathNodes.size();
+      FPathNodes.push_back(TPathNode{prefix, {}, {}, {}});
+      const int arraySlot = prefix.empty() ? FNodeNameSlot : SlotOf(prefix);
+      if (value.Kind() == jvkObject) {
+        ReadObject(value, static_cast<int>(kept), depth - 1);
+      } else {
+        ReadArray(value, static_cast<int>(kept), arraySlot, depth - 1, 0);
+      }
+      FPathNodes.resize(kept);
+      continue;
+    }
+    const int child = ChildOf(pathNode, member);
+    const int arraySlot = FPathNodes[child].Prefix.empty() ? FNodeNameSlot : slot;
+    if (value.Kind() == jvkObject) {
+      ReadObject(value, child, depth - 1);
+    } else {
+      ReadArray(value, child, arraySlot, depth - 1, 0);
+    }
+  }
+}
+
+int TJsonReader::MemberAt(int pathNode, std::size_t position, std::string_view name) {
+  TPathNode& node = FPathNodes[pathNode];
+  // Rows of one shape list their members in the same order: check the one seen last here.
+  if (position < node.Order.size()) {
+    const int guess = node.Order[position];
+    if (guess >= 0 && node.Members[guess].Name == name) {
+      return guess;
+    }
+  }
+  int member;
+  const auto found = node.ByName.find(name);
+  if (found != node.ByName.end()) {
+    member = found->second;
+  } else if (node.Members.size() < kMaxLearntMembers) {
+    member = static_cast<int>(node.Members.size());
+    const std::string columnName = ColumnNameOf(node.Prefix, name);
+    node.Members.push_back(TMember{std::string(name), SlotOf(columnName), -1});
+    node.ByName.emplace(std::string(name), member);
+  } else {
+    return -1;
+  }
+  if (position < kMaxLearntMembers) {
+    if (position >= node.Order.size()) {
+      node.Order.resize(position + 1, -1);
+    }
+    node.Order[position] = member;
+  }
+  return member;
+}
+
+int TJsonReader::ChildOf(int pathNode, int member) {
+  const int known = FPathNodes[pathNode].Members[member].Child;
+  if (known >= 0) {
+    return known;
+  }
+  const TPathNode& parent = FPathNodes[pathNode];
+  std::string prefix = ColumnNameOf(parent.Prefix, parent.Members[member].Name);
+  FPathNodes.push_back(TPathNode{std::move(prefix), {}, {}, {}});
+  const int child = static_cast<int>(FPathNodes.size()) - 1;
+  FPathNodes[pathNode].Members[member].Child = child;
+  return child;
+}
+
+void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
+  if (slot < 0) {
+    return;
+  }
+  TSlot& target = FSlots[slot];
+  switch (value.Kind()) {
+    case jvkUndefined:
+      target.Value = "Undefined";
+      return;
+    case jvkObject:
+    case jvkArray:
+      target.Text.clear();
+      value.AppendJsonText(target.Text);
+      target.Value = target.Text;
+      return;
+    default:
+      target.Value = value.AsText();
+  }
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Errors.h"
+#include "app/StrUtils.h"
+#include "source/json/JsonDocument.h"
+#include "source/json/JsonObjectReader.h"
+#include "source/reader/FileReader.h"
+
+namespace lumbrix {
+
+// A record of a multi-record file that does not parse. what() is the parser's message, CR LF,
+// "Can not parse JSON on line " and the line on which the record starts. The reader stays
+// usable: the failed row reads empty, and the next Next goes on with the following record.
+class EJsonRecordParseError : public ELumbrixError {
+ public:
+  EJsonRecordParseError(const std::string& message, std::int64_t lineNo)
+      : ELumbrixError(message), FLineNo(lineNo) {}
+  std::int64_t LineNo() const { return FLineNo; }
+
+ private:
+  std::int64_t FLineNo;
+};
+
+// The data reader of JSON files. Given a file, a records path (the data item) and a
+// sublevel, it finds the records node, decides what a row is, names the columns by
+// flattening nested objects down to the sublevel, and hands out each row's values as text.
+//
+// Rows are either the file's records (data item "[]" or empty: every line, multi-line
+// object or the single whole document is a row) or the elements of the array at the data
+// item's path in the first record (or in the record a leading "^" index chooses).
+//
+// Data item: components separated by "|"; "{}" and "[]" select nothing; any other component
+// is a member name followed by any number of "^" + element index ("items^1", "[]^3").
+//
+// The record reader comes from TJsonNodeCache at every Open and is shared with every other
+// JSON reader of the same file, which is why Open and GotoIndex reposition it.
+// Main thread only.
+class TJsonReader : public TFileReader {
+ public:
+  TJsonReader();
+  ~TJsonReader() override;
+
+  const std::string& DataItem() const { return FDataItem; }
+  void SetDataItem(std::string dataItem) { FDataItem = std::move(dataItem); }
+  int Sublevel() const { return FSublevel; }
+  void SetSublevel(int sublevel) { FSublevel = sublevel; }
+
+  // Raises the record reader's and the locating messages; a path that leads nowhere gives
+  // one row without columns.
+  void Open() override;
+  // Keeps the record reader in the cache.
+  void Close() override {}
+  std::int64_t GetRowNo() const override { return FRowIndex + 1; }
+  void GotoIndex(std::int64_t index) override;
+  bool HasNext() override { return FRowIndex < FRowCount; }
+  // Raises EJsonRecordParseError for a record that does not parse (see there).
+  void Next() override;
+  std::int64_t RowCount() override { return FRowCount; }
+  std::string_view ColumnValueNoFileName(int index) override;
+
+  // Whether the path gives at least one column. Changes the data item.
+  bool TestDataItem(const std::string& path);
+  // The first child name of the whole file ("{}" data item). Changes the data item.
+  std::string GetFirstNodeName();
+
+  // What the node tree shows below the records node.
+  const std::vector<std::string>& ChildNames() const { return FChildNames; }
+  // Name part of the last path component; names the single column of a scalar node.
+  const std::string& NodeName() const { return FNodeName; }
+  // The last path component as written.
+  const std::string& NodeComponent() const { return FNodeComponent; }
+  // The records node; valid until the next Open, Next or GotoIndex.
+  TdwsJSONValue Node() const { return FNode; }
+
+  // The record that failed to parse in the last Next or GotoIndex, for the bad-row file.
+  bool RecordFailed() const { return FRecordFailed; }
+  const std::string& FailedRecordText() const { return FFailedRecordText; }
+  std::int64_t FailedRecordLineNo() const { return FFailedRecordLineNo; }
+
+  // Value text of a JSON value: "Undefined" for no value, "null", the text of a string, the
+  // literal of a number, "true"/"false", the compact JSON text of a container.
+  static std::string ValueText(const TdwsJSONValue& value);
+
+ private:
+  // One member name met at one level of the flattened rows: its column's value slot and the
+  // level below it.
+  struct TMember {
+    std::string Name;
+    int Slot = -1;
+    int Child = -1;
+  };
+  // One level of nested objects, reached by the column-name prefix Prefix. Members are
+  // learnt from the rows as they come; Order remembers the last row's member order, so that
+  // rows of one shape find their slots without a lookup.
+  struct TPathNode {
+    std::string Prefix;
+    std::vector<TMember> Members;
+    std::unordered_map<std::string, int, TextHash, TextEqual> ByName;
+    std::vector<int> Order;
+  };
+  // The value of one distinct column name (names compare without case) in the current row:
+  // a view into the parsed record, or into Text for a container's JSON text.
+  struct TSlot {
+    std::string_view Value;
+    std::string Text;
+  };
+
+  bool IsFileRecords() const { return FDataItem.empty() || FDataItem == "[]"; }
+  int EffectiveSublevel() const;
+  void LocateDataItem();
+  void LocateComponents();
+  void CountRows();
+  void CollectColumnNames(const TdwsJSONValue& node, const std::string& prefix, int depth,
+                          std::vector<std::string>& names) const;
+  void CollectChildNames();
+  void BuildSlots();
+  void ParseCurrentRecord(std::string_view context);
+  // Makes the record current when the file has it.
+  bool GotoExistingRecord(std::int64_t record);
+
+  void ReadRow();
+  void ClearRow();
+  void ReadArray(const TdwsJSONValue& array, int pathNode, int arraySlot, int depth,
+                 std::size_t element);
+  void ReadObject(const TdwsJSONValue& object, int pathNode, int depth);
+  void StoreValue(int slot, const TdwsJSONValue& value);
+  int MemberAt(int pathNode, std::size_t position, std::string_view name);
+  int ChildOf(int pathNode, int member);
+  int SlotOf(std::string_view columnName) const;
+
+  std::string FDataItem;
+  int FSublevel = 1;
+  TdwsJSONValue FNode;
+  std::string FNodeName;
+  std::string FNodeComponent;
+  std::int64_t FRowCount = 0;
+  std::int64_t FRowIndex = 0;
+  std::vector<std::string> FChildNames;
+  std::shared_ptr<TJsonObjectReader> FObjectReader;
+  // Records parsed here (after the first, or chosen by a leading index); reused for every
+  // record so that a stream of records allocates nothing.
+  TJsonDocument FRecordDocument;
+
+  // FRowValues of the design, kept by column: one slot per distinct column name.
+  std::vector<TSlot> FSlots;
+  std::vector<int> FColumnSlots;
+  std::unordered_map<std::string, int, TextHash, TextEqual> FSlotByName;
+  int FNodeNameSlot = -1;
+  std::deque<TPathNode> FPathNodes;
+
+  bool FRecordFailed = false;
+  std::string FFailedRecordText;
+  std::int64_t FFailedRecordLineNo = 0;
+};
+
+}  // namespace lumbrix
