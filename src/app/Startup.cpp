@@ -5,6 +5,7 @@
 #include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/UserFolders.h"
+#include "db/factory/DBKindRegistration.h"
 
 namespace lumbrix {
 
@@ -39,6 +40,7 @@ void RunUnitStartup() {
   done = true;
   TDebugHelper::Initialize();
   ReadDatabaseImportSetting();
+  RegisterDBKindClasses();
 }
 
 }  // namespace lumbrix
