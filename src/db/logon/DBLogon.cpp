@@ -31,6 +31,16 @@ std::string SectionDBType(const std::string& fileName, const std::string& sectio
 
 }  // namespace
 
+std::string ReadLogonDBType(const std::string& fileName, const std::string& section) {
+  const std::string kind = SectionDBType(fileName, section);
+  return kind.empty() ? "DB2" : NormalizeDBType(kind);
+}
+
+std::string LogonDBTypeOfParams(const TNameValueList& params) {
+  const std::string kind = Trim(params.Value("dbtype"));
+  return kind.empty() ? "DB2" : NormalizeDBType(kind);
+}
+
 TDBLogon::TDBLogon(const std::string& kind)
     : FDBType(kind),
       FConnection(std::make_unique<TDBConnection>()),

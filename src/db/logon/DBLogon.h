@@ -56,4 +56,9 @@ class TDBLogon : public TObject {
   std::unique_ptr<TDBLogonForm> FLogonForm;
 };
 
+// The database kind a logon asks for: the "DBType" key of an INI logon section, or the
+// command-line parameter "dbtype"; "DB2" when they name none.
+std::string ReadLogonDBType(const std::string& fileName, const std::string& section);
+std::string LogonDBTypeOfParams(const TNameValueList& params);
+
 }  // namespace lumbrix
