@@ -318,4 +318,10 @@ void TBlockTextReader::AppendLineText(std::string& out, std::string_view line) c
   }
 }
 
+void TBlockTextReader::MakeValidText(std::string& text) const {
+  if (FDecoding == TDecoding::Utf8) {
+    EnsureUtf8(text);
+  }
+}
+
 }  // namespace lumbrix

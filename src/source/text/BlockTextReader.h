@@ -60,6 +60,9 @@ class TBlockTextReader {
 
   // Appends a line from NextLineView to `out` as valid UTF-8 (what ReadLine would make of it).
   void AppendLineText(std::string& out, std::string_view line) const;
+  // Repairs text built from several NextLineView lines in one pass, as AppendLineText would
+  // have repaired each of them.
+  void MakeValidText(std::string& text) const;
 
   const std::string& CurrentLine() const { return FCurrentLine; }
   // Number of lines read since the last Open, Reset or change of encoding or start.
