@@ -54,6 +54,13 @@ void TBlockTextReader::Close() {
   FPos = FEnd = 0;
   FFilePos = FReadEnd = 0;
   FCarryCount = 0;
+  FHoldsStart = false;
+  // A buffer that grew for a long line is not kept by a reader that is reused for other
+  // files, such as the layout detector's.
+  if (FCap > 2 * FBlockSize) {
+    FBuf.reset();
+    FCap = 0;
+  }
 }
 
 void TBlockTextReader::SetEncoding(std::string_view name) {
