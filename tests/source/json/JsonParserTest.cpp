@@ -361,6 +361,13 @@ TEST(JsonParserTest, OneShotParsesGiveOwnedDocuments) {
   EXPECT_EQ(doc->Root().ToJsonText(), "[1,\"a\"]");
   EXPECT_FALSE(ParseJsonText("  ")->Root().Assigned());
   EXPECT_THROW(ParseJsonText("[1,,]"), EdwsJSONParseError);
+
+  TJsonDocument owned;
+  std::string text = "{\"a\":[true]}";
+  EXPECT_EQ(owned.ParseOwnedText(std::move(text)).ToJsonText(), "{\"a\":[true]}");
+  owned.Clear(true);
+  EXPECT_FALSE(owned.Root().Assigned());
+  EXPECT_LT(owned.MemoryUsed(), 64u);
 }
 
 struct TFileCase {
