@@ -91,7 +91,7 @@ std::string TDB2DateFormatParser::GetSqlFormat(std::string_view format, std::str
   result = ReplaceAll(result, UpperCase("Excel Time"), "HH24:MI:SS");
   result = ReplaceAll(result, " TZR", "");
   result = ReplaceAll(result, "TZR", "");
-  result = ReplaceFirst(result, "T", " ");
+  result = parser_text::ReplaceFirst(result, "T", " ");
   if (result.ends_with('Z'))
     result.pop_back();
   return result;
