@@ -14,19 +14,29 @@ function(add_lumbrix_test name)
     set(rig_properties FIXTURES_REQUIRED db2rig)
   endif()
   target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
-  set(environment "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   list(LENGTH ARG_LABELS label_count)
-  if(label_count EQUAL 1)
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${ARG_LABELS} ENVIRONMENT "${environment}" ${rig_properties}
-      DISCOVERY_TIMEOUT 60)
-  else()
-    # Test discovery cannot hand a list of labels through to CTest, so an executable with
-    # several labels is one CTest test.
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}"
-      ${rig_properties})
+  set(label_properties LABELS "${ARG_LABELS}")
+  if(label_count GREATER 1)
+    set(label_properties "")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${label_properties} ENVIRONMENT "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ${rig_properties}
+    DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests flattens a list in PROPERTIES ("LABELS a b ENVIRONMENT ..." sets
+  # LABELS to "a" and shifts every later pair), so a test with several labels gets them
+  # from a script that CTest runs after it has read the discovered tests.
+  if(label_count GREATER 1)
+    set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_script}"
+      "file(STRINGS [==[${CMAKE_CURRENT_BINARY_DIR}/${name}[1]_tests.cmake]==] lines REGEX \"^add_test\")\n"
+      "foreach(line IN LISTS lines)\n"
+      "  if(line MATCHES \"^add_test\\\\(\\\\[=\\\\[(.*)\\\\]=\\\\]  \")\n"
+      "    set_tests_properties(\"\${CMAKE_MATCH_1}\" PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
   endif()
 endfunction()
 

@@ -8,6 +8,11 @@
 
 #include "app/Errors.h"
 #include "app/UserFolders.h"
+#include "db/access/DBConnection.h"
+#include "db/factory/DBConvertObjectFactory.h"
+#include "db/factory/DBObjectFactory.h"
+#include "db/logon/DBKindNames.h"
+#include "db/logon/DBLogon.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
 
@@ -219,12 +224,80 @@ void TDBConvertApp::InitDestDBType() {
   FDestDBType = TranslateDBKind(to == std::string::npos ? std::string() : code.substr(to + 2));
 }
 
+TDBConvertApp::~TDBConvertApp() {
+  FreeDBFactories();
+}
+
 void TDBConvertApp::CreateDBFactories() {
   InitSourceDBType();
   InitDestDBType();
+  if (!FSourceDBType.empty())
+    FSourceDBFactory = std::make_unique<TDBObjectFactory>(FSourceDBType);
+  if (!IsSameDatabase() && !FDestDBType.empty())
+    FDestDBFactory = std::make_unique<TDBObjectFactory>(FDestDBType);
+  FSourceConvertFactory = std::make_unique<TDBConvertObjectFactory>();
+  FDestConvertFactory = std::make_unique<TDBConvertObjectFactory>();
+  PublishDBFactories();
 }
 
-void TDBConvertApp::FreeDBFactories() {}
+void TDBConvertApp::PublishDBFactories() {
+  TDBObjectFactory* dest = IsSameDatabase() ? FSourceDBFactory.get() : FDestDBFactory.get();
+  if (FSourceDBFactory)
+    FSourceConvertFactory->SetConnection(&FSourceDBFactory->GetConnection());
+  FDestConvertFactory->SetConnection(dest ? &dest->GetConnection() : nullptr);
+  GlobalSourceDBObjectFactory = FSourceDBFactory.get();
+  GlobalDestDBObjectFactory = dest;
+  GlobalSourceConvertObjectFactory = FSourceConvertFactory.get();
+  GlobalDestConvertObjectFactory = FDestConvertFactory.get();
+}
+
+void TDBConvertApp::FreeDBFactories() {
+  GlobalSourceDBObjectFactory = nullptr;
+  GlobalDestDBObjectFactory = nullptr;
+  GlobalSourceConvertObjectFactory = nullptr;
+  GlobalDestConvertObjectFactory = nullptr;
+  FSourceConvertFactory.reset();
+  FDestConvertFactory.reset();
+  FDestDBFactory.reset();
+  FSourceDBFactory.reset();
+}
+
+namespace {
+
+std::string ConnectedServerVersion(TDBObjectFactory* factory) {
+  if (!factory || !factory->GetConnection().Connected())
+    return {};
+  try {
+    return factory->GetConnection().ServerVersion();
+  } catch (const std::exception& e) {
+    Global().Debug(e.what());
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string TDBConvertApp::SourceServerVersion() const {
+  return ConnectedServerVersion(FSourceDBFactory.get());
+}
+
+std::string TDBConvertApp::DestServerVersion() const {
+  return ConnectedServerVersion(IsSameDatabase() ? FSourceDBFactory.get() : FDestDBFactory.get());
+}
+
+void TDBConvertApp::ReplaceDestDBType(const std::string& kind) {
+  const std::string normalized = NormalizeDBType(Trim(kind));
+  if (normalized.empty() || normalized == NormalizeDBType(FDestDBType))
+    return;
+  if (FDestDBFactory && FDestDBFactory->GetLogon().IsConnected())
+    throw ELumbrixError("Can not change the database kind from " + FDestDBType + " to " +
+                        normalized + " while logged on. Please log off first.");
+  // Built before the old one goes, so an unknown kind leaves the application as it was.
+  auto factory = std::make_unique<TDBObjectFactory>(normalized);
+  FDestDBFactory = std::move(factory);
+  FDestDBType = normalized;
+  PublishDBFactories();
+}
 
 bool TDBConvertApp::RunCommandLine() {
   std::fprintf(stderr, "%s: no command-line processor is built into this program yet\n",

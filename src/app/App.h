@@ -10,6 +10,9 @@
 
 namespace lumbrix {
 
+class TDBConvertObjectFactory;
+class TDBObjectFactory;
+
 // The application class chain: TApp -> TConvertApp -> TDBConvertApp -> TLumbrin -> TLumbrix.
 // Exactly one object of the most derived class exists per process; it is reached through
 // GetApp() and the typed accessors. Main thread only.
@@ -92,6 +95,7 @@ class TDBConvertApp : public TConvertApp {
  public:
   // Raises "TDBConvertApp not create." without an application object of this class.
   static TDBConvertApp& GetDBConvertApp();
+  ~TDBConvertApp() override;
 
   const std::string& SourceDBType() const { return FSourceDBType; }
   const std::string& DestDBType() const { return FDestDBType; }
@@ -109,6 +113,18 @@ class TDBConvertApp : public TConvertApp {
   // The fixed product code: source name + "To" + destination name.
   virtual std::string ProductCode() const = 0;
 
+  // Null when the kind is absent (this program has no source database).
+  TDBObjectFactory* SourceDBFactory() const { return FSourceDBFactory.get(); }
+  TDBObjectFactory* DestDBFactory() const { return FDestDBFactory.get(); }
+  TDBConvertObjectFactory* SourceConvertFactory() const { return FSourceConvertFactory.get(); }
+  TDBConvertObjectFactory* DestConvertFactory() const { return FDestConvertFactory.get(); }
+
+  // Makes the destination factories those of another database kind ("DB2", "Sqlite"), as a
+  // logon section's DBType, the command line's dbtype or the logon dialog asks. Nothing
+  // happens when the kind is already the destination's. Raises while the destination is
+  // logged on, and for a kind without registered classes (the old factories then stay).
+  void ReplaceDestDBType(const std::string& kind);
+
  protected:
   void Initialize() override;
   virtual void CreateDBFactories();
@@ -117,11 +133,19 @@ class TDBConvertApp : public TConvertApp {
   virtual void InitDestDBType();
   virtual bool IsSameDatabase() const { return false; }
   // Server version of a connected source or destination database, empty when none.
-  virtual std::string SourceServerVersion() const { return {}; }
-  virtual std::string DestServerVersion() const { return {}; }
+  virtual std::string SourceServerVersion() const;
+  virtual std::string DestServerVersion() const;
 
   std::string FSourceDBType;
   std::string FDestDBType;
+
+ private:
+  void PublishDBFactories();
+
+  std::unique_ptr<TDBObjectFactory> FSourceDBFactory;
+  std::unique_ptr<TDBObjectFactory> FDestDBFactory;
+  std::unique_ptr<TDBConvertObjectFactory> FSourceConvertFactory;
+  std::unique_ptr<TDBConvertObjectFactory> FDestConvertFactory;
 };
 
 // JSON to database: no source database, the interactive main window.

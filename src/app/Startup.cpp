@@ -5,6 +5,7 @@
 #include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/UserFolders.h"
+#include "db/factory/DBKindRegistration.h"
 #include "source/SourceClasses.h"
 
 namespace lumbrix {
@@ -41,6 +42,7 @@ void RunUnitStartup() {
   TDebugHelper::Initialize();
   ReadDatabaseImportSetting();
   RegisterSourceClasses();
+  RegisterDBKindClasses();
 }
 
 }  // namespace lumbrix

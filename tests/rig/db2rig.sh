@@ -146,7 +146,13 @@ stop() {
   local dir
   dir=$(cluster_dir)
   if [ -n "$dir" ] && [ -d "$dir/data" ]; then
-    as_server "$pgbin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    if ! as_server "$pgbin/pg_ctl" -D "$dir/data" -m immediate -w -t 30 stop >"$dir/stop.log" 2>&1; then
+      cat "$dir/stop.log" >&2
+      # The server is ours: end it by the process id it recorded.
+      if [ -f "$dir/data/postmaster.pid" ]; then
+        kill -KILL "$(head -1 "$dir/data/postmaster.pid")" 2>/dev/null || true
+      fi
+    fi
   fi
   if [ -n "$dir" ] && [[ "$dir" == /tmp/lumbrix-db2rig.* ]]; then
     rm -rf "$dir"

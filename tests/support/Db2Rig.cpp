@@ -33,3 +33,9 @@ std::optional<TDb2Rig> LoadDb2Rig() {
 }
 
 }  // namespace lumbrix::test
+
+// psqlODBC leaks its error record for every statement that fails (seen with a plain ODBC
+// program too), and the rig tests fail statements on purpose; LeakSanitizer reads this.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:psqlodbcw.so\n";
+}

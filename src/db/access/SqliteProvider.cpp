@@ -78,7 +78,10 @@ class TSqliteStatement : public TDBDriverStatement {
   }
 
   bool Execute(const std::vector<TDBParam>& params) override {
-    sqlite3_reset(FStmt);
+    // A statement that ran to its end was reset then; only an open cursor needs it here.
+    if (FCursorOpen)
+      sqlite3_reset(FStmt);
+    FCursorOpen = false;
     FPendingRow = false;
     const int count = sqlite3_bind_parameter_count(FStmt);
     for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
@@ -137,6 +140,7 @@ class TSqliteStatement : public TDBDriverStatement {
 
   void CloseCursor() override {
     FPendingRow = false;
+    FCursorOpen = false;
     sqlite3_reset(FStmt);
   }
 
@@ -217,6 +221,7 @@ class TSqliteStatement : public TDBDriverStatement {
   sqlite3* FDb;
   sqlite3_stmt* FStmt = nullptr;
   bool FPendingRow = false;
+  bool FCursorOpen = false;
   std::int64_t FRowsAffected = -1;
 };
 

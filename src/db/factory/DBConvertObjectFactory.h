@@ -1,21 +1,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
-
-#include "app/RttiUtil.h"
-#include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {
 
-// Creates what a conversion needs for one database kind.
-class TDBConvertObjectFactory : public TObject {
+class TDBConnection;
+class TDateFormatParser;
+
+// Makes what a conversion needs on one database connection (not owned).
+class TDBConvertObjectFactory {
  public:
-  // The date format parser of the kind, made by name through the class registry
-  // ("UDB2DateFormatParser.TDB2DateFormatParser" for DB2). Raises the registry's
-  // "Can not find class type: " for a kind without a parser and its "Cast Error: " when the
-  // registered class is not a date format parser.
+  void SetConnection(TDBConnection* connection) { FConnection = connection; }
+  TDBConnection* Connection() const { return FConnection; }
+
+  // The date parser of a database kind, made by name through the class registry
+  // ("UDB2DateFormatParser.TDB2DateFormatParser" for DB2); a plain parser for an empty kind.
+  // Raises the registry's "Can not find class type: " for a kind without a parser and its
+  // "Cast Error: " when the registered class is not a date format parser.
   static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(std::string_view dbType);
+
+ private:
+  TDBConnection* FConnection = nullptr;
 };
 
 }  // namespace lumbrix

@@ -49,6 +49,19 @@ class TFileHandle {
   throw EInOutError("Cannot read file \"" + fileName + "\": " + std::strerror(error), error);
 }
 
+// read(2) that retries when interrupted; raises on failure, 0 at the end of the file.
+ssize_t ReadSome(int fd, char* into, std::size_t size, const std::string& fileName) {
+  for (;;) {
+    const ssize_t got = ::read(fd, into, size);
+    if (got >= 0) {
+      return got;
+    }
+    if (errno != EINTR) {
+      RaiseFileError(fileName, errno);
+    }
+  }
+}
+
 // Reads the whole file into a buffer that already carries the parser's zero padding.
 // Returns false when the file does not exist.
 bool ReadFileWithPadding(const std::string& fileName, std::string& buffer, std::size_t& length) {
@@ -71,17 +84,20 @@ bool ReadFileWithPadding(const std::string& fileName, std::string& buffer, std::
   length = 0;
   for (;;) {
     if (length == capacity) {
-      // The file grew while being read (or reports no size): keep reading.
-      capacity += capacity / 2 + 4096;
-      buffer.resize(capacity + kPadding, '\0');
-    }
-    const ssize_t got = ::read(file.Get(), buffer.data() + length, capacity - length);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
+      // The size from fstat has been read. Probe for more before growing: a file that grew
+      // meanwhile (or reports no size) is read on, but the common case costs no copy.
+      char probe[4096];
+      const ssize_t more = ReadSome(file.Get(), probe, sizeof probe, fileName);
+      if (more == 0) {
+        break;
       }
-      RaiseFileError(fileName, errno);
+      capacity += capacity / 2 + sizeof probe;
+      buffer.resize(capacity + kPadding, '\0');
+      std::memcpy(buffer.data() + length, probe, static_cast<std::size_t>(more));
+      length += static_cast<std::size_t>(more);
+      continue;
     }
+    const ssize_t got = ReadSome(file.Get(), buffer.data() + length, capacity - length, fileName);
     if (got == 0) {
       break;
     }
@@ -125,8 +141,6 @@ void DecodeFileBuffer(std::string& buffer, std::size_t& length) {
 
 TJsonDocument::TJsonDocument() = default;
 TJsonDocument::~TJsonDocument() = default;
-TJsonDocument::TJsonDocument(TJsonDocument&&) noexcept = default;
-TJsonDocument& TJsonDocument::operator=(TJsonDocument&&) noexcept = default;
 
 TdwsJSONValue TJsonDocument::ParseText(std::string_view text) {
   CheckInputLength(text.size());
@@ -202,23 +216,6 @@ void TJsonDocument::TrimAfterLargeParse() {
   if (FEscaped.Capacity() > kLargeNodes * 8) {
     FEscaped.ShrinkToFit();
   }
-}
-
-std::size_t TJsonDocument::NodeLength(const TJsonNode& node) const {
-  return (node.FInfo & kWide) ? FWide[node.FData].FLength : (node.FInfo >> kLengthShift);
-}
-
-std::size_t TJsonDocument::NodeData(const TJsonNode& node) const {
-  return (node.FInfo & kWide) ? FWide[node.FData].FData : node.FData;
-}
-
-std::string_view TJsonDocument::NodeText(const TJsonNode& node) const {
-  const char* base = (node.FInfo & kEscapedText) ? FEscaped.Data() : FInput.data();
-  if ((node.FInfo & kWide) == 0) {
-    return std::string_view(base + node.FData, node.FInfo >> kLengthShift);
-  }
-  const TWideEntry& wide = FWide[node.FData];
-  return std::string_view(base + wide.FData, wide.FLength);
 }
 
 // ---------------------------------------------------------------------------------------

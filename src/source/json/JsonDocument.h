@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/json/JsonErrors.h"
+#include "source/json/JsonNodeLayout.h"
 #include "source/json/JsonValue.h"
 #include "source/json/PodBuffer.h"
 
@@ -31,13 +32,16 @@ class TJsonDocument {
   ~TJsonDocument();
   TJsonDocument(const TJsonDocument&) = delete;
   TJsonDocument& operator=(const TJsonDocument&) = delete;
-  TJsonDocument(TJsonDocument&&) noexcept;
-  TJsonDocument& operator=(TJsonDocument&&) noexcept;
+  // Values refer to their document by address, so a document never moves; hold it by
+  // std::unique_ptr to pass it on.
+  TJsonDocument(TJsonDocument&&) = delete;
+  TJsonDocument& operator=(TJsonDocument&&) = delete;
 
   // Parses the first JSON value of text (UTF-8) and returns it as the document's root, or
   // no value when the text is empty, holds only whitespace and comments, or starts with
-  // "]" or "}". A character 0 ends the text. Raises EdwsJSONParseError on a syntax error;
-  // the document is then empty.
+  // "]" or "}". A character 0 ends the text. The text is copied: the caller's buffer need
+  // not outlive the document. Raises EdwsJSONParseError on a syntax error (the document is
+  // then empty) and EdwsJSONException for a text of 4 GB or more.
   TdwsJSONValue ParseText(std::string_view text);
   // As ParseText, taking the text over without a copy.
   TdwsJSONValue ParseOwnedText(std::string&& text);
@@ -62,9 +66,20 @@ class TJsonDocument {
   friend class TdwsJSONParserState;
 
   // Length, count or boolean flag of a node, and its text offset or first child index.
-  std::size_t NodeLength(const TJsonNode& node) const;
-  std::size_t NodeData(const TJsonNode& node) const;
-  std::string_view NodeText(const TJsonNode& node) const;
+  std::size_t NodeLength(const TJsonNode& node) const {
+    return (node.FInfo & json_layout::kWide) ? FWide[node.FData].FLength
+                                             : (node.FInfo >> json_layout::kLengthShift);
+  }
+  std::size_t NodeData(const TJsonNode& node) const {
+    return (node.FInfo & json_layout::kWide) ? FWide[node.FData].FData : node.FData;
+  }
+  std::string_view NodeText(const TJsonNode& node) const {
+    const char* base = (node.FInfo & json_layout::kEscapedText) ? FEscaped.Data() : FInput.data();
+    if ((node.FInfo & json_layout::kWide) == 0) {
+      return std::string_view(base + node.FData, node.FInfo >> json_layout::kLengthShift);
+    }
+    return std::string_view(base + FWide[node.FData].FData, FWide[node.FData].FLength);
+  }
   TdwsJSONValue Wrap(const TJsonNode* node) const { return TdwsJSONValue(this, node); }
   TdwsJSONValue ParseInput();
   void TrimAfterLargeParse();

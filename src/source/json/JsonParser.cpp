@@ -107,14 +107,14 @@ class TdwsJSONParserState {
   std::int64_t LineFeeds() const { return FLineFeeds; }
 
  private:
-  // Open containers: the pending-stack index of their first child, shifted left by one,
-  // with bit 0 set for an object.
   TJsonNode CloseContainer(bool isObject);
   void RemoveDuplicateNames(std::size_t first, std::size_t pairs);
   std::string_view PendingName(const TJsonNode& node) const;
 
   TJsonNode MakeNode(TdwsJSONValueKind kind, std::uint32_t flags, std::size_t data,
                      std::size_t length);
+  TJsonNode MakeWideNode(TdwsJSONValueKind kind, std::uint32_t flags, std::size_t data,
+                         std::size_t length);
   TJsonNode ParseString();
   TJsonNode ParseEscapedString(const char* quote, const char* start, const char* at);
   TJsonNode ParseNumber();
@@ -139,7 +139,11 @@ class TdwsJSONParserState {
   const char* FPos;
   const char* FLastLineFeed;
   std::int64_t FLineFeeds = 0;
+  // Children of the open containers, in order; a closed container's children move to the
+  // document's node array in one block.
   TPodBuffer<TJsonNode>& FPending;
+  // Open containers: the pending index of their first child, shifted left by one, with bit
+  // 0 set for an object.
   std::vector<std::uint64_t>& FOpen;
 };
 
@@ -290,18 +294,48 @@ std::string_view TdwsJSONParserState::PendingName(const TJsonNode& node) const {
   return FDoc.NodeText(node);
 }
 
+namespace {
+
+constexpr std::size_t kSmallObject = 16;
+
+// The first (up to) eight bytes of a name as one number. A name in the input copy may be
+// read past its end: the copy is padded with zeros.
+inline std::uint64_t NameHead(std::string_view name, bool padded) {
+  std::uint64_t head = 0;
+  if (padded || name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+  } else {
+    std::memcpy(&head, name.data(), name.size());
+  }
+  if (name.size() < 8) {
+    head &= (std::uint64_t(1) << (8 * name.size())) - 1;
+  }
+  return head;
+}
+
+}  // namespace
+
 // The last pair of a repeated name wins and keeps its own position.
 void TdwsJSONParserState::RemoveDuplicateNames(std::size_t first, std::size_t pairs) {
   TJsonNode* nodes = FPending.Data() + first;
   std::vector<bool> dropped;
   bool any = false;
-  if (pairs <= 16) {
-    bool drop[16] = {};
-    for (std::size_t i = 0; i + 1 < pairs; ++i) {
+  if (pairs <= kSmallObject) {
+    // Compare length and the first eight bytes before touching the rest of a name.
+    const char* text[kSmallObject];
+    std::size_t length[kSmallObject];
+    std::uint64_t head[kSmallObject];
+    for (std::size_t i = 0; i < pairs; ++i) {
       const std::string_view name = PendingName(nodes[2 * i]);
+      text[i] = name.data();
+      length[i] = name.size();
+      head[i] = NameHead(name, (nodes[2 * i].FInfo & kEscapedText) == 0);
+    }
+    bool drop[kSmallObject] = {};
+    for (std::size_t i = 0; i + 1 < pairs; ++i) {
       for (std::size_t j = i + 1; j < pairs; ++j) {
-        const std::string_view other = PendingName(nodes[2 * j]);
-        if (other.size() == name.size() && other == name) {
+        if (length[i] == length[j] && head[i] == head[j] &&
+            (length[i] <= 8 || std::memcmp(text[i] + 8, text[j] + 8, length[i] - 8) == 0)) {
           drop[i] = true;
           any = true;
           break;
@@ -354,12 +388,17 @@ void TdwsJSONParserState::RemoveDuplicateNames(std::size_t first, std::size_t pa
   FPending.Resize(first + 2 * kept);
 }
 
-TJsonNode TdwsJSONParserState::MakeNode(TdwsJSONValueKind kind, std::uint32_t flags,
-                                        std::size_t data, std::size_t length) {
-  if (length <= kMaxLength && data <= std::numeric_limits<std::uint32_t>::max()) {
+inline TJsonNode TdwsJSONParserState::MakeNode(TdwsJSONValueKind kind, std::uint32_t flags,
+                                               std::size_t data, std::size_t length) {
+  if (length <= kMaxLength && data <= std::numeric_limits<std::uint32_t>::max()) [[likely]] {
     return TJsonNode{static_cast<std::uint32_t>(data),
                      std::uint32_t(kind) | flags | (std::uint32_t(length) << kLengthShift)};
   }
+  return MakeWideNode(kind, flags, data, length);
+}
+
+TJsonNode TdwsJSONParserState::MakeWideNode(TdwsJSONValueKind kind, std::uint32_t flags,
+                                            std::size_t data, std::size_t length) {
   if (FDoc.FWide.size() >= std::numeric_limits<std::uint32_t>::max() ||
       length > std::numeric_limits<std::uint32_t>::max()) {
     throw EdwsJSONException("JSON text too large");

@@ -131,8 +131,9 @@ void TJsonReader::LocateComponents() {
       FNodeName = component.substr(0, caret);
       indexes = SplitString(std::string_view(component).substr(caret + 1), '^');
       if (i == 0 && FObjectReader->IsMultiRecord()) {
-        FObjectReader->GotoRecord(IndexValue(indexes.front()));
-        FNode = FRecordDocument.ParseText(FObjectReader->RecordText());
+        const std::int64_t record = IndexValue(indexes.front());
+        FNode = GotoExistingRecord(record) ? FRecordDocument.ParseText(FObjectReader->RecordText())
+                                           : TdwsJSONValue();
       }
     }
     if (!IsMarker(FNodeName)) {
@@ -246,6 +247,15 @@ void TJsonReader::ParseCurrentRecord(std::string_view context) {
   }
 }
 
+bool TJsonReader::GotoExistingRecord(std::int64_t record) {
+  // Stepping towards a record beyond the last would count empty reads up to it.
+  if (record < 0 || record >= FObjectReader->RecordCount()) {
+    return false;
+  }
+  FObjectReader->GotoRecord(record);
+  return true;
+}
+
 void TJsonReader::Next() {
   ++FRowIndex;
   FRecordFailed = false;
@@ -269,9 +279,12 @@ void TJsonReader::GotoIndex(std::int64_t index) {
   FRowIndex = index - 1;
   FRecordFailed = false;
   if (IsFileRecords() && FObjectReader) {
-    FObjectReader->GotoRecord(index - 1);
-    if (FObjectReader->IsMultiRecord()) {
+    if (!FObjectReader->IsMultiRecord()) {
+      FObjectReader->GotoRecord(0);
+    } else if (GotoExistingRecord(index - 1)) {
       ParseCurrentRecord("TJsonReader.GotoIndex, ");
+    } else {
+      FNode = TdwsJSONValue();
     }
   }
   if (FRowIndex >= 0 && FRowIndex < FRowCount) {

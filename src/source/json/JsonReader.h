@@ -123,6 +123,8 @@ class TJsonReader : public TFileReader {
   void CollectChildNames();
   void BuildSlots();
   void ParseCurrentRecord(std::string_view context);
+  // Makes the record current when the file has it.
+  bool GotoExistingRecord(std::int64_t record);
 
   void ReadRow();
   void ClearRow();

@@ -98,9 +98,11 @@ void TMultipleLineJsonObjectReader::ReadNext() {
   FRecordLineNo = 0;
   FRecordLines =
       CutNextRecord(FReader, FPendingLineNo, FRecordLineNo, [this](std::string_view line) {
-        FReader.AppendLineText(FRecordText, line);
+        FRecordText += line;
         FRecordText += "\r\n";
       });
+  // Line breaks are ASCII, so repairing the record at once equals repairing line by line.
+  FReader.MakeValidText(FRecordText);
   ++FReadCount;
 }
 

@@ -83,7 +83,7 @@ std::string TDB2DateFormatParser::TranslateFormat(std::string_view format) const
 
 std::string TDB2DateFormatParser::GetSqlFormat(std::string_view format, std::string_view) const {
   std::string result(format);
-  if (result.find("ISODATE") != std::string::npos)
+  if (UpperCase(result).find("ISODATE") != std::string::npos)
     result = "yyyy-mm-ddThh24:mi:ss.fffTZR";
   result = TranslateFormat(result);
   result = ReplaceAll(result, UpperCase("Excel DateTime"), "YYYY-MM-DD HH24:MI:SS");
@@ -91,7 +91,7 @@ std::string TDB2DateFormatParser::GetSqlFormat(std::string_view format, std::str
   result = ReplaceAll(result, UpperCase("Excel Time"), "HH24:MI:SS");
   result = ReplaceAll(result, " TZR", "");
   result = ReplaceAll(result, "TZR", "");
-  result = ReplaceFirst(result, "T", " ");
+  result = parser_text::ReplaceFirst(result, "T", " ");
   if (result.ends_with('Z'))
     result.pop_back();
   return result;

@@ -338,9 +338,9 @@ bool TDateFormatDetector::MatchEntry(std::size_t index, std::string_view subject
 std::string TDateFormatDetector::DetectionSubject(std::string_view text) {
   std::string subject = UpperCase(TrimView(text));
   if (subject.starts_with('"'))
-    subject = UnquoteText(subject, '"');
+    subject = parser_text::UnquoteText(subject, '"');
   if (subject.starts_with('\''))
-    subject = UnquoteText(subject, '\'');
+    subject = parser_text::UnquoteText(subject, '\'');
   return subject;
 }
 

@@ -64,7 +64,7 @@ std::string ReplaceChars(std::string_view text, char from, std::string_view to) 
 }
 
 std::string TextBetweenWrapper(std::string_view text, std::string_view opening) {
-  std::string_view rest = TextAfter(text, opening);
+  std::string_view rest = parser_text::TextAfter(text, opening);
   if (!rest.empty() && rest.back() == ')')
     rest.remove_suffix(1);
   return std::string(rest);
@@ -140,7 +140,7 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
     case TNumberFormat::nfNethedland:
       // The sign moves to the front for every target: "150-" is no number in any locale.
       if (!result.empty() && result.back() == '-')
-        result = "-" + std::string(TextBefore(result, "-"));
+        result = "-" + std::string(parser_text::TextBefore(result, "-"));
       if (!(forParameter && localeComma))
         result = ReplaceChars(RemoveChars(result, '.'), ',', ".");
       break;
@@ -151,7 +151,7 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
       result = HexToDecimal(text);
       break;
     case TNumberFormat::nfDollar:
-      result = std::string(TextAfter(text, "$"));
+      result = std::string(parser_text::TextAfter(text, "$"));
       break;
     case TNumberFormat::nfNumberInt:
       result = TextBetweenWrapper(text, "NumberInt(");
@@ -170,9 +170,9 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
   if (forParameter && !FDecimalSeparator.empty() && !localeComma)
     result = ReplaceChars(result, '.', FDecimalSeparator);
   if (result.starts_with('\''))
-    result = UnquoteText(result, '\'');
+    result = parser_text::UnquoteText(result, '\'');
   if (result.starts_with('"'))
-    result = UnquoteText(result, '"');
+    result = parser_text::UnquoteText(result, '"');
   return Trim(result);
 }
 

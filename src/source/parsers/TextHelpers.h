@@ -19,10 +19,3 @@ std::string UnquoteText(std::string_view text, char quote);
 std::string ReplaceFirst(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace lumbrix::parser_text
-
-namespace lumbrix {
-using parser_text::ReplaceFirst;
-using parser_text::TextAfter;
-using parser_text::TextBefore;
-using parser_text::UnquoteText;
-}  // namespace lumbrix

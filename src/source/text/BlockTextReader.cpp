@@ -13,6 +13,10 @@
 #include "source/text/TextFileUtils.h"
 #include "source/text/Utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumbrix {
 
 namespace {
@@ -54,6 +58,13 @@ void TBlockTextReader::Close() {
   FPos = FEnd = 0;
   FFilePos = FReadEnd = 0;
   FCarryCount = 0;
+  FHoldsStart = false;
+  // A buffer that grew for a long line is not kept by a reader that is reused for other
+  // files, such as the layout detector's.
+  if (FCap > 2 * FBlockSize) {
+    FBuf.reset();
+    FCap = 0;
+  }
 }
 
 void TBlockTextReader::SetEncoding(std::string_view name) {
@@ -96,7 +107,7 @@ void TBlockTextReader::Restart() {
   FLineNo = 0;
   FLineCut = false;
   FCurrentLine.clear();
-  FLfMark = FCrMark = 0;
+  FBreakMark = 0;
   if (FHoldsStart && FFile >= 0) {
     // The buffer still begins at the start position: hand it out again from there, and go
     // on reading the file where the buffer ends.
@@ -127,8 +138,7 @@ void TBlockTextReader::MakeRoom(std::size_t bytes) {
     // Only the unfinished line moves; it is usually short.
     std::memmove(FBuf.get(), FBuf.get() + FPos, FEnd - FPos);
     FEnd -= FPos;
-    FLfMark = FLfMark > FPos ? FLfMark - FPos : 0;
-    FCrMark = FCrMark > FPos ? FCrMark - FPos : 0;
+    FBreakMark = FBreakMark > FPos ? FBreakMark - FPos : 0;
     FPos = 0;
     FHoldsStart = false;
   }
@@ -247,29 +257,42 @@ void TBlockTextReader::DecodeUtf16(const unsigned char* data, std::size_t size, 
   FEnd += std::size_t(out - start);
 }
 
-std::size_t TBlockTextReader::FindFrom(char c, std::size_t& at) const {
-  if (at < FPos) {
-    at = FPos;
+std::size_t TBlockTextReader::FindBreak() {
+  const char* const buf = FBuf.get();
+  const char* p = buf + std::max(FBreakMark, FPos);
+  const char* const end = buf + FEnd;
+#if defined(__SSE2__)
+  // Lines are short as a rule: one 16-byte compare usually finds the break.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (hits != 0) {
+      FBreakMark = std::size_t(p - buf) + std::size_t(__builtin_ctz(unsigned(hits)));
+      return FBreakMark;
+    }
+    p += 16;
   }
-  if (at < FEnd && FBuf[at] != c) {
-    const void* hit = std::memchr(FBuf.get() + at, c, FEnd - at);
-    at = hit ? std::size_t(static_cast<const char*>(hit) - FBuf.get()) : FEnd;
+#endif
+  while (p < end && *p != '\n' && *p != '\r') {
+    ++p;
   }
-  return at;
+  FBreakMark = std::size_t(p - buf);
+  return FBreakMark;
 }
 
 bool TBlockTextReader::NextLineView(std::string_view& line) {
   FLineCut = false;
   for (;;) {
-    const std::size_t lf = FindFrom('\n', FLfMark);
-    const std::size_t cr = FindFrom('\r', FCrMark);
-    const std::size_t brk = std::min(lf, cr);
+    const std::size_t brk = FindBreak();
     if (brk < FEnd) {
-      if (brk == cr && brk + 1 == FEnd && !SourceDone() && Refill()) {
+      const bool cr = FBuf[brk] == '\r';
+      if (cr && brk + 1 == FEnd && !SourceDone() && Refill()) {
         continue;  // a CR at the end of the buffer: see whether an LF follows
       }
       std::size_t next = brk + 1;
-      if (brk == cr && next < FEnd && FBuf[next] == '\n') {
+      if (cr && next < FEnd && FBuf[next] == '\n') {
         ++next;
       }
       line = std::string_view(FBuf.get() + FPos, brk - FPos);
@@ -315,6 +338,12 @@ void TBlockTextReader::AppendLineText(std::string& out, std::string_view line) c
     }
   } else {
     out.append(line);  // decoded from UTF-16, so already valid
+  }
+}
+
+void TBlockTextReader::MakeValidText(std::string& text) const {
+  if (FDecoding == TDecoding::Utf8) {
+    EnsureUtf8(text);
   }
 }
 

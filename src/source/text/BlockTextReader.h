@@ -60,6 +60,9 @@ class TBlockTextReader {
 
   // Appends a line from NextLineView to `out` as valid UTF-8 (what ReadLine would make of it).
   void AppendLineText(std::string& out, std::string_view line) const;
+  // Repairs text built from several NextLineView lines in one pass, as AppendLineText would
+  // have repaired each of them.
+  void MakeValidText(std::string& text) const;
 
   const std::string& CurrentLine() const { return FCurrentLine; }
   // Number of lines read since the last Open, Reset or change of encoding or start.
@@ -82,7 +85,7 @@ class TBlockTextReader {
   void MakeRoom(std::size_t bytes);
   std::size_t NextReadSize() const;
   void DecodeUtf16(const unsigned char* data, std::size_t size, bool final);
-  std::size_t FindFrom(char c, std::size_t& at) const;
+  std::size_t FindBreak();
 
   std::string FFileName;
   std::string FCurrentLine;
@@ -103,9 +106,9 @@ class TBlockTextReader {
   std::size_t FPos = 0;
   std::size_t FEnd = 0;
   bool FHoldsStart = true;
-  // Search marks: no LF (CR) in [FPos, mark); at the mark there is one, or the mark is FEnd.
-  mutable std::size_t FLfMark = 0;
-  mutable std::size_t FCrMark = 0;
+  // No CR or LF in [FPos, FBreakMark); at the mark there is one, or the mark is FEnd. Keeps
+  // the search linear when a long line arrives over many reads.
+  std::size_t FBreakMark = 0;
   bool FLineCut = false;
 
   // File side: next byte to read, where reading stops, and the size of the last read.

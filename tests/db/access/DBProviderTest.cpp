@@ -3,9 +3,14 @@
 // provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "db/access/DBConnection.h"
+#include "db/access/DBDataSet.h"
 #include "db/access/DBMetaData.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBScript.h"
@@ -41,7 +46,7 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
       FRig = *rig;
     }
     Configure(FConnection);
-    FConnection.Connect();
+    Connect(FConnection);
     Exec("drop table if exists t_access");
     Exec("drop table if exists t_meta");
     Exec(std::string("create table t_access (id bigint primary key, s varchar(100), "
@@ -60,6 +65,25 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
       c.SetProviderName("SQLite");
       c.SetDatabase(FDir.File("access.db"));
     }
+  }
+
+  // Tests run in parallel processes on the one rig database, so each works in its own
+  // schema there.
+  void Connect(TDBConnection& c) {
+    c.Connect();
+    if (!GetParam().Rig)
+      return;
+    FSchema = "p" + std::to_string(getpid());
+    TDBQuery q(&c);
+    q.SetSQL("create schema if not exists " + FSchema);
+    q.Execute();
+    q.SetSQL("set search_path to " + FSchema + ", public");
+    q.Execute();
+  }
+
+  void TearDown() override {
+    if (GetParam().Rig && FConnection.Connected())
+      Exec("drop schema " + FSchema + " cascade");
   }
 
   void Exec(const std::string& sql) {
@@ -82,6 +106,7 @@ class DBProviderTest : public ::testing::TestWithParam<TProviderCase> {
 
   test::TempDir FDir;
   test::TDb2Rig FRig;
+  std::string FSchema;
   TDBConnection FConnection;
 };
 
@@ -277,7 +302,7 @@ TEST_P(DBProviderTest, TransactionsCommitAndRollBack) {
   q.Execute();
   TDBConnection other;
   Configure(other);
-  other.Connect();
+  Connect(other);
   TDBQuery count(&other);
   count.SetSQL("select count(*) from t_access");
   count.Open();
@@ -366,6 +391,7 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
 
   md.SetMetaDataKind("Tables");
   md.Restrictions().SetValue("TABLE_CATALOG", FConnection.Database());
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
   md.Restrictions().SetValue("TABLE_TYPE", "TABLE");
   md.Restrictions().SetValue("TABLE_NAME", "\"" + Name("t_meta") + "\"");
   md.Open();
@@ -375,6 +401,7 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
 
   md.SetMetaDataKind("Columns");
   md.Restrictions().Clear();
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
   md.Restrictions().SetValue("TABLE_NAME", Name("t_meta"));
   md.Open();
   std::vector<std::string> rows;
@@ -403,6 +430,17 @@ TEST_P(DBProviderTest, MetadataOfKeysAndIndexes) {
   EXPECT_EQ(unique[Name("ux_meta_code")], "1");
   EXPECT_EQ(unique[Name("ix_meta_name")], "0");
 
+  // Without a table, the indexes of every table of the schema.
+  md.Restrictions().Clear();
+  md.Restrictions().SetValue("TABLE_SCHEMA", FSchema);
+  md.Open();
+  std::set<std::string> everywhere;
+  for (; !md.Eof(); md.Next())
+    everywhere.insert(md.FieldByName("TABLE_NAME").AsString() + "." +
+                      md.FieldByName("INDEX_NAME").AsString());
+  EXPECT_TRUE(everywhere.count(Name("t_meta.ux_meta_code")));
+  EXPECT_TRUE(everywhere.count(Name("t_meta.ix_meta_name")));
+
   md.SetMetaDataKind("IndexColumns");
   md.Restrictions().SetValue("INDEX_NAME", Name("ix_meta_name"));
   md.Open();
@@ -425,6 +463,52 @@ TEST_P(DBProviderTest, DisconnectReleasesOpenQueries) {
   FConnection.Connect();
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "1");
+}
+
+TEST_P(DBProviderTest, CachedUpdatesAreWrittenBackByKey) {
+  Exec("insert into t_access (id, s, i, d) values (1, 'one', 10, '2024-01-01')");
+  Exec("insert into t_access (id, s, i, d) values (2, 'two', 20, '2024-01-02')");
+  Exec("insert into t_access (id, s, i, d) values (3, 'three', 30, null)");
+  TDBQuery q(&FConnection);
+  q.SetSQL("select id, s, i, d from t_access order by id");
+  q.Open();
+  TDBDataSet data;
+  data.LoadFrom(q);
+  ASSERT_EQ(data.RecordCount(), 3u);
+  const std::size_t s = static_cast<std::size_t>(data.FieldIndex("S"));
+  const std::size_t d = static_cast<std::size_t>(data.FieldIndex("d"));
+  data.SetValue(0, s, "uno");
+  data.SetValue(0, d, "2025-05-05");
+  data.DeleteRow(1);
+  const std::size_t added = data.AppendRow();
+  data.SetValue(added, 0, "4");
+  data.SetValue(added, s, "four");
+  data.SetValue(added, d, std::nullopt);
+  EXPECT_TRUE(data.UpdatesPending());
+  data.ApplyUpdates(FConnection, "t_access", {"id"});
+  EXPECT_FALSE(data.UpdatesPending());
+  EXPECT_EQ(Scalar("select count(*) from t_access"), "3");
+  EXPECT_EQ(Scalar("select s || '/' || d from t_access where id = 1"), "uno/2025-05-05");
+  EXPECT_EQ(Scalar("select s from t_access where id = 4"), "four");
+
+  // A change that fails leaves the table as it was and the changes pending.
+  data.SetValue(0, s, "changed");
+  data.SetValue(1, 0, "4");  // row 3 takes the key of row 4
+  EXPECT_THROW(data.ApplyUpdates(FConnection, "t_access", {"id"}), EDBError);
+  EXPECT_TRUE(data.UpdatesPending());
+  EXPECT_FALSE(FConnection.InTransaction());
+  EXPECT_EQ(Scalar("select s from t_access where id = 1"), "uno");
+
+  // A row changed by someone else since it was read is not overwritten.
+  data.CancelUpdates();
+  Exec("update t_access set id = 9 where id = 3");
+  data.SetValue(1, s, "lost");
+  try {
+    data.ApplyUpdates(FConnection, "t_access", {"id"});
+    FAIL() << "changed a row that is gone";
+  } catch (const EDBError& e) {
+    EXPECT_STREQ(e.what(), "Record not found or changed by another user");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, DBProviderTest, ::testing::ValuesIn(kProviders),

@@ -298,7 +298,7 @@ TEST(JsonParserTest, AccessorsFollowTheValueKinds) {
   EXPECT_EQ(none.ToJsonText(), "");
 }
 
-TEST(JsonParserTest, SerializerEscapesAsDesigned) {
+TEST(JsonParserTest, SerializerEscapesQuotesSlashControlsAndWideCharacters) {
   std::string out;
   TdwsJSONWriter::WriteString("a/b \"q\" \\ \x01\x1F\x7F \xC3\xA9 \xC3\xBF \xC4\x80", out);
   EXPECT_EQ(out, "\"a\\/b \\\"q\\\" \\\\ \\u0001\\u001F\x7F \xC3\xA9 \xC3\xBF \\u0100\"");
@@ -361,6 +361,13 @@ TEST(JsonParserTest, OneShotParsesGiveOwnedDocuments) {
   EXPECT_EQ(doc->Root().ToJsonText(), "[1,\"a\"]");
   EXPECT_FALSE(ParseJsonText("  ")->Root().Assigned());
   EXPECT_THROW(ParseJsonText("[1,,]"), EdwsJSONParseError);
+
+  TJsonDocument owned;
+  std::string text = "{\"a\":[true]}";
+  EXPECT_EQ(owned.ParseOwnedText(std::move(text)).ToJsonText(), "{\"a\":[true]}");
+  owned.Clear(true);
+  EXPECT_FALSE(owned.Root().Assigned());
+  EXPECT_LT(owned.MemoryUsed(), 64u);
 }
 
 struct TFileCase {

@@ -311,8 +311,8 @@ TEST(JsonRecordReadersTest, LargeGeneratedFilesReadEveryRecord) {
     if (i % 1000 == 999) {
       lines += "\n";
     }
-    pretty += "{\n  \"id\": " + id + ",\n  \"list\": [\n" + std::string(std::size_t(i % 4), ' ') +
-              "1\n  ]\n}" + (i % 2 ? ",\n" : "\n");
+    pretty += "{\n  \"id\": " + id + ",\n  \"t\": \"\xE9\",\n  \"list\": [\n" +
+              std::string(std::size_t(i % 4), ' ') + "1\n  ]\n}" + (i % 2 ? ",\n" : "\n");
   }
   WriteWholeFile(oneLine, lines);
   WriteWholeFile(multi, pretty);
@@ -336,6 +336,9 @@ TEST(JsonRecordReadersTest, LargeGeneratedFilesReadEveryRecord) {
   readerOne->GotoRecord(1);
   // Invalid UTF-8 in the file comes out as Windows-1252.
   EXPECT_EQ(readerOne->RecordText(), "{\"id\":1,\"text\":\"caf\xC3\xA9\"}");
+  readerMulti->GotoRecord(0);
+  EXPECT_EQ(readerMulti->RecordText(),
+            "{\r\n  \"id\": 0,\r\n  \"t\": \"\xC3\xA9\",\r\n  \"list\": [\r\n1\r\n  ]\r\n}\r\n");
 }
 
 }  // namespace

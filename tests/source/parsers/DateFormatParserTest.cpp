@@ -46,6 +46,7 @@ TEST(DB2DateFormatParser, TranslatesFormatNamesForTimestampFormat) {
       {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "YYYY-MM-DD HH24:MI:SS.FF7"},
       {"YYYY-MM-DDTHH24:MI:SSTZR", "YYYY-MM-DD HH24:MI:SS"},
       {"ISODATE", "YYYY-MM-DD HH24:MI:SS.FF3"},
+      {"ISODate", "YYYY-MM-DD HH24:MI:SS.FF3"},
       {"dd.mm.yyyy", "DD.MM.YYYY"},
   };
   for (const Case& c : cases) {

@@ -62,6 +62,11 @@ TEST(BlockTextReaderTest, DecodesLinesWhateverTheBlockBoundaries) {
       {"BlankLines", "\n\n{}\n", {"", "", "{}"}, "Ansi"},
       {"Utf8Bom", "\xEF\xBB\xBF{\"a\":1}\r\n{}", {"{\"a\":1}", "{}"}, "UTF-8"},
       {"Utf8BomOnly", "\xEF\xBB\xBF", {""}, "UTF-8"},
+      // Only a mark at the very start goes; one inside the first line is content.
+      {"FeffInsideFirstLine",
+       "{\"a\":\"x\xEF\xBB\xBFy\"}\n",
+       {"{\"a\":\"x\xEF\xBB\xBFy\"}"},
+       "Ansi"},
       {"Utf8MultiByte",
        "\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80",
        {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80"},

@@ -1,0 +1,29 @@
+#include "db/factory/DBKindRegistration.h"
+
+#include "app/RttiUtil.h"
+#include "db/dictionary/DBDictionary.h"
+#include "db/dictionary/DBHelper.h"
+#include "db/logon/DB2DBLogonOption.h"
+#include "db/logon/DBKindNames.h"
+#include "db/logon/SqliteDBLogonOption.h"
+#include "source/parsers/DateFormatParser.h"
+
+namespace lumbrix {
+
+void RegisterDBKindClasses() {
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  TRttiUtil::RegisterClassAs<TDB2DBLogonOption>(GetDBClassName("DB2", "DBLogonOption"));
+  TRttiUtil::RegisterClassAs<TDB2DBHelper>(GetDBClassName("DB2", "DBHelper"));
+  TRttiUtil::RegisterClassAs<TDB2DBDictionary>(GetDBClassName("DB2", "DBDictionary"));
+  TRttiUtil::RegisterClassAs<TSqliteDBLogonOption>(GetDBClassName("Sqlite", "DBLogonOption"));
+  TRttiUtil::RegisterClassAs<TSqliteDBHelper>(GetDBClassName("Sqlite", "DBHelper"));
+  TRttiUtil::RegisterClassAs<TSqliteDBDictionary>(GetDBClassName("Sqlite", "DBDictionary"));
+  // SQLite keeps dates as the texts it is given, so its kind uses the plain date parser
+  // until a parser that rewrites values to ISO 8601 exists.
+  TRttiUtil::RegisterClassAs<TDateFormatParser>(GetDBClassName("Sqlite", "DateFormatParser"));
+}
+
+}  // namespace lumbrix

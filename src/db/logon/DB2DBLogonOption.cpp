@@ -1,0 +1,154 @@
+#include "db/logon/DB2DBLogonOption.h"
+
+#include "app/Errors.h"
+#include "app/IniFile.h"
+#include "app/SettingsStore.h"
+#include "db/access/DBConnection.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr char kDB2ListKey[] = "\\Software\\Corvane\\DB2List";
+
+// The trimmed value of the first name, or of the second when the first gives nothing.
+std::string ParamValue(const TNameValueList& params, std::string_view first,
+                       std::string_view second) {
+  std::string value = Trim(params.Value(first));
+  if (value.empty() && !second.empty())
+    value = Trim(params.Value(second));
+  return value;
+}
+
+int PortNumber(const std::string& text) {
+  const auto value = TryStrToInt64(text);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX)
+    throw ELumbrixError("'" + text + "' is not a valid integer value");
+  return static_cast<int>(*value);
+}
+
+}  // namespace
+
+bool TDB2DBLogonOption::Validate() {
+  if (FUsername.empty())
+    FErrorMessage = "Please enter Username.";
+  else if (FPassword.empty())
+    FErrorMessage = "Please enter Password.";
+  else if (FDatabase.empty())
+    FErrorMessage = "Please choose/enter Server.";
+  else
+    return true;
+  return false;
+}
+
+void TDB2DBLogonOption::LoadFromParams(const TNameValueList& params) {
+  FUsername = ParamValue(params, "db2_username", "username");
+  FPassword = ParamValue(params, "db2_password", "password");
+  FDatabase = ParamValue(params, "db2_server", "server");
+  FProtocol = ParamValue(params, "db2_protocol", "protocol");
+  if (FProtocol.empty())
+    FProtocol = "Standard";
+  FHostname = ParamValue(params, "db2_hostname", "hostname");
+  FPort = ParamValue(params, "db2_port", "port");
+  FUseUnicode = LowerCase(ParamValue(params, "db2_unicode", ""));
+  if (FUseUnicode.empty())
+    FUseUnicode = "False";
+}
+
+std::string TDB2DBLogonOption::GetParamsText() const {
+  const std::pair<const char*, const std::string*> pairs[] = {
+      {"db2_username", &FUsername}, {"db2_password", &FPassword}, {"db2_server", &FDatabase},
+      {"db2_protocol", &FProtocol}, {"db2_hostname", &FHostname}, {"db2_port", &FPort},
+      {"db2_unicode", &FUseUnicode}};
+  std::string text;
+  for (const auto& [name, value] : pairs)
+    text += std::string(" ") + name + "=\"" + *value + "\"";
+  return text;
+}
+
+// The connection's server text is read as "Database=...;Protocol=...;Hostname=...;Port=...".
+void TDB2DBLogonOption::AssignFromConnection(TDBConnection& connection) {
+  FUsername = connection.Username();
+  FPassword = connection.Password();
+  FUseUnicode = connection.SpecificOptions().Value("UseUnicode");
+  TNameValueList server;
+  for (const std::string& part : SplitString(connection.Server(), ';'))
+    server.AddLine(part);
+  FDatabase = server.Value("Database");
+  FProtocol = server.Value("Protocol");
+  FHostname = server.Value("Hostname");
+  FPort = server.Value("Port");
+}
+
+void TDB2DBLogonOption::AssignToConnection(TDBConnection& connection) {
+  connection.SetServer(FHostname);
+  connection.SetPort(PortNumber(FPort));
+  connection.SetDatabase(FDatabase);
+  connection.SetUsername(FUsername);
+  connection.SetPassword(FPassword);
+  connection.SpecificOptions().SetValue("UseUnicode", FUseUnicode);
+  connection.SpecificOptions().SetValue("Protocol", FProtocol);
+  connection.SpecificOptions().SetValue("CliDriverFolder", GetCLIDriverFolder());
+}
+
+std::string TDB2DBLogonOption::GetConnectionCaption(const TDBConnection&) const {
+  if (FProtocol == "Standard")
+    return FUsername + "@" + FDatabase;
+  return FUsername + "@" + FHostname + ":" + FPort + ":" + FDatabase;
+}
+
+std::string TDB2DBLogonOption::GetCLIDriverFolder() {
+  TSettingsStore store;
+  if (!store.OpenKey(kDB2ListKey, true))
+    return {};
+  if (!store.ValueExists("CLIDriverFolder"))
+    store.WriteString("CLIDriverFolder", "");
+  return store.ReadString("CLIDriverFolder");
+}
+
+void TDB2DBLogonOption::SaveCLIDriverFolder(const std::string& folder) {
+  TSettingsStore store;
+  if (!store.OpenKey(kDB2ListKey, true))
+    throw ERegistryException("Failed to open the settings key Software\\Corvane\\DB2List");
+  store.WriteString("CLIDriverFolder", folder);
+}
+
+void TDB2DBLogonOption::ReadRegistryValues(TSettingsStore& store) {
+  TDBLogonOption::ReadRegistryValues(store);
+  FHostname = store.ReadString("Hostname");
+  FPort = store.ReadString("Port");
+  FUsername = store.ReadString("Username");
+  FDatabase = store.ReadString("Database");
+  if (FDatabase.empty())
+    FDatabase = store.ReadString("Server");
+  FProtocol = store.ReadString("Protocol");
+}
+
+void TDB2DBLogonOption::WriteRegistryValues(TSettingsStore& store) {
+  TDBLogonOption::WriteRegistryValues(store);
+  store.WriteString("Hostname", FHostname);
+  store.WriteString("Port", FPort);
+  store.WriteString("Username", FUsername);
+  store.WriteString("Database", FDatabase);
+  store.WriteString("Protocol", FProtocol);
+}
+
+void TDB2DBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& section) {
+  TDBLogonOption::ReadIniValues(ini, section);
+  FHostname = ini.ReadString(section, "Hostname", "");
+  FPort = ini.ReadString(section, "Port", "3306");
+  FUsername = ini.ReadString(section, "Username", "");
+  FDatabase = ini.ReadString(section, "Database", "");
+  FProtocol = ini.ReadString(section, "Protocol", "");
+}
+
+void TDB2DBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section) {
+  TDBLogonOption::WriteIniValues(ini, section);
+  ini.WriteString(section, "Hostname", FHostname);
+  ini.WriteString(section, "Port", FPort);
+  ini.WriteString(section, "Username", FUsername);
+  ini.WriteString(section, "Database", FDatabase);
+  ini.WriteString(section, "Protocol", FProtocol);
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "db/logon/LogonOption.h"
+
+namespace lumbrix {
+
+// Logon values of a DB2 database: the database (alias) name, the protocol ("TCPIP" or
+// "Standard", a catalogued alias), the host and the port.
+class TDB2DBLogonOption : public TDBLogonOption {
+ public:
+  // "Please enter Username.", "Please enter Password.", "Please choose/enter Server.".
+  bool Validate() override;
+  // db2_username/username, db2_password/password, db2_server/server, db2_protocol/protocol
+  // ("Standard" when both are empty), db2_hostname/hostname, db2_port/port, and db2_unicode
+  // lower-cased ("False" when absent). The tunnel is never used from the command line.
+  void LoadFromParams(const TNameValueList& params) override;
+  std::string GetParamsText() const override;
+  void AssignFromConnection(TDBConnection& connection) override;
+  // A port that is not an integer raises "'<port>' is not a valid integer value" before any
+  // connect attempt.
+  void AssignToConnection(TDBConnection& connection) override;
+  std::string GetDBType() const override { return "DB2"; }
+  // user@database for "Standard", user@host:port:database otherwise.
+  std::string GetConnectionCaption(const TDBConnection& connection) const override;
+
+  // The DB2 CLI driver folder kept with the recent servers ("CLIDriverFolder"); reading
+  // writes an empty value when there is none yet. The DB2 provider loads the CLI library from
+  // this folder; empty means the system's ODBC driver manager.
+  static std::string GetCLIDriverFolder();
+  static void SaveCLIDriverFolder(const std::string& folder);
+
+  std::string FDatabase;
+  std::string FProtocol;
+  std::string FHostname;
+  std::string FPort;
+
+ protected:
+  void ReadRegistryValues(TSettingsStore& store) override;
+  void WriteRegistryValues(TSettingsStore& store) override;
+  void ReadIniValues(const TIniFile& ini, const std::string& section) override;
+  void WriteIniValues(TIniFile& ini, const std::string& section) override;
+};
+
+}  // namespace lumbrix

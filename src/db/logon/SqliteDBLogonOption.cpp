@@ -1,0 +1,65 @@
+#include "db/logon/SqliteDBLogonOption.h"
+
+#include "app/IniFile.h"
+#include "app/SettingsStore.h"
+#include "db/access/DBConnection.h"
+
+namespace lumbrix {
+
+bool TSqliteDBLogonOption::Validate() {
+  if (!FDatabase.empty())
+    return true;
+  FErrorMessage = "Please choose/enter Database File.";
+  return false;
+}
+
+void TSqliteDBLogonOption::LoadFromParams(const TNameValueList& params) {
+  FDatabase = Trim(params.Value("database"));
+  FUsername.clear();
+  FPassword.clear();
+}
+
+std::string TSqliteDBLogonOption::GetParamsText() const {
+  return " dbtype=\"Sqlite\" database=\"" + FDatabase + "\"";
+}
+
+void TSqliteDBLogonOption::AssignFromConnection(TDBConnection& connection) {
+  FDatabase = connection.Database();
+  FUsername = connection.Username();
+  FPassword = connection.Password();
+}
+
+void TSqliteDBLogonOption::AssignToConnection(TDBConnection& connection) {
+  connection.SetServer("");
+  connection.SetPort(0);
+  connection.SetDatabase(FDatabase);
+  connection.SetUsername(FUsername);
+  connection.SetPassword(FPassword);
+  connection.SpecificOptions().SetValue("UseUnicode", FUseUnicode);
+}
+
+std::string TSqliteDBLogonOption::GetConnectionCaption(const TDBConnection&) const {
+  return FDatabase;
+}
+
+void TSqliteDBLogonOption::ReadRegistryValues(TSettingsStore& store) {
+  TDBLogonOption::ReadRegistryValues(store);
+  FDatabase = store.ReadString("Database");
+}
+
+void TSqliteDBLogonOption::WriteRegistryValues(TSettingsStore& store) {
+  TDBLogonOption::WriteRegistryValues(store);
+  store.WriteString("Database", FDatabase);
+}
+
+void TSqliteDBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& section) {
+  TDBLogonOption::ReadIniValues(ini, section);
+  FDatabase = ini.ReadString(section, "Database", "");
+}
+
+void TSqliteDBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section) {
+  TDBLogonOption::WriteIniValues(ini, section);
+  ini.WriteString(section, "Database", FDatabase);
+}
+
+}  // namespace lumbrix
