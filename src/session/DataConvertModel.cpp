@@ -61,14 +61,6 @@ std::string ReadIniStringFallback(const TIniFile& ini, std::string_view section,
   return value.empty() ? ini.ReadString(section, olderKey, "") : value;
 }
 
-std::string ResolveSessionPath(const TIniFile& ini, const std::string& path) {
-  namespace fs = std::filesystem;
-  if (path.empty() || fs::path(path).is_absolute())
-    return path;
-  const fs::path folder = fs::absolute(fs::path(ini.FileName())).parent_path();
-  return (folder / path).lexically_normal().string();
-}
-
 std::string ReadFileText(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in)

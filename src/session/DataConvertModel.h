@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/IniFile.h"
+#include "app/IniPaths.h"
 #include "app/RttiUtil.h"
 
 namespace lumbrix {
@@ -52,10 +53,11 @@ bool ReadIniList(const TIniFile& ini, std::string_view section, std::string_view
 std::string ReadIniStringFallback(const TIniFile& ini, std::string_view section,
                                   std::string_view key, std::string_view olderKey);
 
-// A path read from a session file. A relative path is taken against the session file's
-// folder, so that a session and its data can move to another machine together; absolute
-// and empty paths stay as they are.
-std::string ResolveSessionPath(const TIniFile& ini, const std::string& path);
+// A path read from a session file: relative paths are taken against the session file's
+// folder (see ResolveIniPath).
+inline std::string ResolveSessionPath(const TIniFile& ini, const std::string& path) {
+  return ResolveIniPath(ini, path);
+}
 
 // The whole text of a file, empty when it cannot be read.
 std::string ReadFileText(const std::string& fileName);

@@ -6,6 +6,7 @@
 
 #include "app/IniFile.h"
 #include "app/StrUtils.h"
+#include "db/logon/SqliteDBLogonOption.h"
 #include "session/MruList.h"
 #include "source/json/JsonSourceOptions.h"
 #include "source/parsers/ConvertError.h"
@@ -183,12 +184,20 @@ TEST_F(ConvertSessionTest, RelativePathsFollowTheSessionFile) {
   fs::create_directories(Env.Dir.Path() / "a" / "data");
   test::WriteWholeFile(Env.Dir.File("a/data/x.json"), "{\"id\":1}\n");
   test::WriteWholeFile(Env.Dir.File("a/s.jif"),
-                       "[Load]\nSourceFile=data/x.json\nLogFile=logs/run.log\n");
+                       "[Load]\nSourceFile=data/x.json\nLogFile=logs/run.log\n"
+                       "[TargetDB]\nDBType=Sqlite\nDatabase=db/target.sqlite\n");
   fs::rename(Env.Dir.Path() / "a", Env.Dir.Path() / "b");
   auto session = Env.Factory.LoadSession(Env.Dir.File("b/s.jif"));
   EXPECT_EQ(JsonOptions(*session).SourceFile, Env.Dir.File("b/data/x.json"));
   EXPECT_EQ(session->MiscOptions().LogFile, Env.Dir.File("b/logs/run.log"));
   EXPECT_FALSE(session->IsModified());
+  TSqliteDBLogonOption logon;
+  logon.LoadFromIniFile(Env.Dir.File("b/s.jif"), "TargetDB");
+  EXPECT_EQ(logon.FDatabase, Env.Dir.File("b/db/target.sqlite"));
+  // Absolute paths stay as they are.
+  test::WriteWholeFile(Env.Dir.File("b/s.jif"), "[TargetDB]\nDatabase=/srv/t.sqlite\n");
+  logon.LoadFromIniFile(Env.Dir.File("b/s.jif"), "TargetDB");
+  EXPECT_EQ(logon.FDatabase, "/srv/t.sqlite");
 }
 
 TEST_F(ConvertSessionTest, OneFileItemAndItsMessages) {

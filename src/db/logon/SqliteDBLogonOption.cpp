@@ -1,6 +1,7 @@
 #include "db/logon/SqliteDBLogonOption.h"
 
 #include "app/IniFile.h"
+#include "app/IniPaths.h"
 #include "app/SettingsStore.h"
 #include "db/access/DBConnection.h"
 
@@ -54,7 +55,7 @@ void TSqliteDBLogonOption::WriteRegistryValues(TSettingsStore& store) {
 
 void TSqliteDBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& section) {
   TDBLogonOption::ReadIniValues(ini, section);
-  FDatabase = ini.ReadString(section, "Database", "");
+  FDatabase = ResolveIniPath(ini, ini.ReadString(section, "Database", ""));
 }
 
 void TSqliteDBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section) {

@@ -1,0 +1,18 @@
+#include "app/IniPaths.h"
+
+#include <filesystem>
+
+namespace lumbrix {
+
+std::string ResolveIniPath(const TIniFile& ini, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty() || fs::path(path).is_absolute())
+    return path;
+  std::error_code ec;
+  fs::path file = fs::absolute(fs::path(ini.FileName()), ec);
+  if (ec)
+    file = ini.FileName();
+  return (file.parent_path() / path).lexically_normal().string();
+}
+
+}  // namespace lumbrix
