@@ -92,6 +92,12 @@ TEST_F(ConvertSessionTest, NewFileHasTheKeysInModelOrder) {
   EXPECT_EQ(ini.ReadString("Load", "Columns", "?"), "2");
   EXPECT_EQ(ini.ReadString("Load", "MapColumns", "?"), "1");
   EXPECT_EQ(ini.ReadString("Load", "Sublevel", "?"), "2");
+
+  // Without a section name from the file setting the keys go to "Convert".
+  session->ApplyFileSetting({});
+  session->SaveToFile(Env.Dir.File("plain.jif"));
+  EXPECT_EQ(KeysOf(Env.Dir.File("plain.jif"), "Convert"), expected);
+  EXPECT_EQ(session->SectionName(), "Convert");
 }
 
 TEST_F(ConvertSessionTest, SavingKeepsBackupUnknownKeysAndLogonSections) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/IniFile.h"
+#include "app/StrUtils.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {
@@ -104,6 +105,30 @@ TEST(JsonSourceOptions, StructureSelectionAndReader) {
     FAIL() << "read a missing file";
   } catch (const ELumbrixError& e) {
     EXPECT_EQ(std::string(e.what()), "Can not find file: " + dir.File("none.json"));
+  }
+}
+
+TEST(JsonSourceOptions, DownloadsOnlyAMissingFile) {
+  test::TempDir dir;
+  // Nothing listens on port 1 of the loopback address.
+  const std::string url = "http://127.0.0.1:1/data.json";
+  const std::string file = dir.File("s.jif");
+  test::WriteWholeFile(dir.File("data.json"), "{\"a\":1}\n");
+  test::WriteWholeFile(file, "[Load]\nSourceFile=data.json\nSourceUrl=" + url + "\n");
+  TJsonSourceOptions present;
+  present.LoadFromFile(file, "Load");  // interactive, file there: no download
+  EXPECT_EQ(present.SourceUrl, url);
+  std::string name;
+  present.GetSourceName(name);
+  EXPECT_EQ(name, url);
+
+  test::WriteWholeFile(file, "[Load]\nSourceFile=gone.json\nSourceUrl=" + url + "\n");
+  TJsonSourceOptions missing;
+  try {
+    missing.LoadFromFile(file, "Load");
+    FAIL() << "downloaded";
+  } catch (const ELumbrixError& e) {
+    EXPECT_TRUE(StartsText("Download exception: ", e.what())) << e.what();
   }
 }
 
