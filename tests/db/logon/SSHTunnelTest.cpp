@@ -148,7 +148,12 @@ class SSHTunnelTest : public ::testing::Test {
     ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
     FRig = *rig;
   }
-  void TearDown() override { SetLogonPrompts(nullptr); }
+  void TearDown() override {
+    SetLogonPrompts(nullptr);
+    // The password lives only as long as the test: lock the account again.
+    if (!FSSHPassword.empty())
+      RunCommand(std::string("usermod --lock ") + kTestUser + " >/dev/null 2>&1");
+  }
 
   void StartServer() {
     std::string why;
