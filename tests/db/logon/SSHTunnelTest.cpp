@@ -1,4 +1,5 @@
 // lumbrix-test-labels: net db2rig
+// lumbrix-test-lock: ssh-test-account
 // The SSH tunnel against an OpenSSH server that the test starts on 127.0.0.1 with its own
 // configuration and host key, logging on through it to the DB2 rig's PostgreSQL.
 #include <fcntl.h>
