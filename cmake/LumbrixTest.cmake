@@ -3,7 +3,7 @@
 include(GoogleTest)
 
 function(add_lumbrix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LABELS;LIBS;LOCK" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -12,6 +12,11 @@ function(add_lumbrix_test name)
   set(rig_properties "")
   if("db2rig" IN_LIST ARG_LABELS)
     set(rig_properties FIXTURES_REQUIRED db2rig)
+  endif()
+  # Cases that share something outside the process (a system account, say) never run at
+  # the same time.
+  if(ARG_LOCK)
+    list(APPEND rig_properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
   target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   list(LENGTH ARG_LABELS label_count)
@@ -42,13 +47,19 @@ endfunction()
 
 # Every tests/<area>/<Name>Test.cpp becomes the executable <Name>Test. A file picks its
 # labels with a line "// lumbrix-test-labels: sqlite net" (default: unit) and extra
-# libraries with "// lumbrix-test-libs: lumbrix_ui".
+# libraries with "// lumbrix-test-libs: lumbrix_ui"; "// lumbrix-test-lock: NAME" keeps its
+# cases from running at the same time as other cases holding NAME.
 function(add_lumbrix_tests_in_tree root)
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS "${root}/*Test.cpp")
   foreach(file IN LISTS test_files)
     get_filename_component(name "${file}" NAME_WE)
     file(STRINGS "${file}" label_lines REGEX "^// lumbrix-test-labels:")
     file(STRINGS "${file}" lib_lines REGEX "^// lumbrix-test-libs:")
+    file(STRINGS "${file}" lock_lines REGEX "^// lumbrix-test-lock:")
+    set(lock "")
+    if(lock_lines)
+      string(REGEX REPLACE "^// lumbrix-test-lock:[ ]*" "" lock "${lock_lines}")
+    endif()
     set(labels unit)
     if(label_lines)
       string(REGEX REPLACE "^// lumbrix-test-labels:[ ]*" "" labels "${label_lines}")
@@ -62,6 +73,6 @@ function(add_lumbrix_tests_in_tree root)
     if("gui" IN_LIST labels AND NOT TARGET lumbrix_ui)
       continue()
     endif()
-    add_lumbrix_test(${name} SOURCES "${file}" LABELS ${labels} LIBS ${libs})
+    add_lumbrix_test(${name} SOURCES "${file}" LABELS ${labels} LIBS ${libs} LOCK ${lock})
   endforeach()
 endfunction()

@@ -3,6 +3,8 @@
 // process-wide stores, and replaced by another kind's while logged off.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/App.h"
 #include "app/Errors.h"
 #include "app/IniFile.h"
@@ -12,6 +14,7 @@
 #include "db/factory/DBConvertObjectFactory.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
+#include "db/logon/LogonPrompts.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {
@@ -93,6 +96,42 @@ TEST_F(AppDBFactoriesTest, ReplacesTheDestinationKindOnlyWhileLoggedOff) {
   App().ReplaceDestDBType("DB2");
   EXPECT_EQ(App().DestDBType(), "DB2");
   EXPECT_EQ(GlobalDestDBObjectFactory->GetDictionary().ClassName(), "TDB2DBDictionary");
+}
+
+class TRecordingPrompts : public TLogonPrompts {
+ public:
+  bool ConfirmUnknownHostKey(const std::string&) override { return false; }
+  void ShowErrorMessage(const std::string& message) override { Errors.push_back(message); }
+  std::vector<std::string> Errors;
+};
+
+TEST_F(AppDBFactoriesTest, FacadeAndAFailedReconnect) {
+  App().ReplaceDestDBType("Sqlite");
+  const std::string folder = FDir.File("data");
+  std::filesystem::create_directory(folder);
+  const std::string file = FDir.File("s.jif");
+  TIniFile ini(file);
+  ini.WriteString("TargetDB", "DBType", "Sqlite");
+  ini.WriteString("TargetDB", "Database", folder + "/app.db");
+  TDBLogon& logon = GlobalDestDBObjectFactory->GetLogon();
+  ASSERT_TRUE(logon.LogonViaIni(file, "TargetDB"));
+
+  TDBFacade facade;
+  facade.SetFactory(GlobalDestDBObjectFactory);
+  EXPECT_TRUE(facade.IsConnected());
+  EXPECT_TRUE(facade.Logoff());
+  EXPECT_FALSE(facade.IsConnected());
+  EXPECT_THROW(facade.Logon(), ELumbrixError);  // no logon dialog without the windows
+
+  // The file's folder is gone: the reconnect fails and the user is told why.
+  std::filesystem::remove_all(folder);
+  TRecordingPrompts prompts;
+  SetLogonPrompts(&prompts);
+  EXPECT_FALSE(logon.CheckConnection());
+  SetLogonPrompts(nullptr);
+  ASSERT_EQ(prompts.Errors.size(), 1u);
+  EXPECT_NE(prompts.Errors[0].find("unable to open database file"), std::string::npos)
+      << prompts.Errors[0];
 }
 
 }  // namespace

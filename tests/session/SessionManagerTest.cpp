@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/UserFolders.h"
+#include "session/Workspace.h"
 #include "source/json/JsonSourceOptions.h"
 #include "support/SessionTestSupport.h"
 

@@ -831,6 +831,10 @@ std::string BuildOdbcConnectionString(const TDBConnectParams& p, bool db2Keyword
       s += "DRIVER={" + ReplaceAll(driver, "}", "}}") + "};";
     s += "DATABASE=" + QuoteConnectionValue(p.Database) + ";";
     s += "HOSTNAME=" + QuoteConnectionValue(p.Server) + ";";
+    // A driver named through the driver manager (not IBM's CLI) reads the host under the
+    // common ODBC keyword; IBM's driver ignores it.
+    if (!driver.empty())
+      s += "SERVER=" + QuoteConnectionValue(p.Server) + ";";
     if (p.Port > 0)
       s += "PORT=" + std::to_string(p.Port) + ";";
     s += "PROTOCOL=TCPIP;";

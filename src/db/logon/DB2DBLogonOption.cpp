@@ -2,6 +2,7 @@
 
 #include "app/Errors.h"
 #include "app/IniFile.h"
+#include "app/Log.h"
 #include "app/SettingsStore.h"
 #include "db/access/DBConnection.h"
 
@@ -101,9 +102,15 @@ std::string TDB2DBLogonOption::GetCLIDriverFolder() {
   TSettingsStore store;
   if (!store.OpenKey(kDB2ListKey, true))
     return {};
-  if (!store.ValueExists("CLIDriverFolder"))
+  if (store.ValueExists("CLIDriverFolder"))
+    return store.ReadString("CLIDriverFolder");
+  try {
     store.WriteString("CLIDriverFolder", "");
-  return store.ReadString("CLIDriverFolder");
+  } catch (const std::exception& e) {
+    // A store that cannot be written must not stop a logon that needs no CLI folder.
+    TLog::GetLogger("Global").Debug(std::string("CLIDriverFolder: ") + e.what());
+  }
+  return {};
 }
 
 void TDB2DBLogonOption::SaveCLIDriverFolder(const std::string& folder) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/Errors.h"
 #include "app/Log.h"
 #include "app/StrUtils.h"
 
@@ -94,7 +95,11 @@ void TFolderChoiceOptions::SelectItem(TSourceOptions& sourceOptions, int index) 
   auto& fileOptions = dynamic_cast<TFileSourceOptions&>(sourceOptions);
   fileOptions.AddFileNameColumn = FFileNameAsColumn;
   fileOptions.FileNameWithoutExt = FWithoutExt;
-  fileOptions.SetSourceFile(ToAbsolute(FScanner.Files().at(static_cast<std::size_t>(index))));
+  const auto& files = FScanner.Files();
+  if (index < 0 || static_cast<std::size_t>(index) >= files.size())
+    throw ELumbrixError("Item index out of range: " + std::to_string(index) + " of " +
+                        std::to_string(files.size()) + " files in " + FDataFolder);
+  fileOptions.SetSourceFile(ToAbsolute(files[static_cast<std::size_t>(index)]));
 }
 
 int TFolderChoiceOptions::IndexOfItem(const std::string& name) const {

@@ -98,6 +98,26 @@ TEST(DBHelperTest, SqliteDialectRunsOnARealDatabase) {
   EXPECT_EQ(exec("select count(*) from \"we\"\"ird\""), "2");
 }
 
+// The version question needs only sysibm.sysversions: an attached SQLite database named
+// sysibm stands in for a version 6 server.
+TEST(DBHelperTest, VersionSixServersCannotCountRecords) {
+  test::TempDir dir;
+  TDBConnection c;
+  c.SetProviderName("SQLite");
+  c.SetDatabase(dir.File("main.db"));
+  c.Connect();
+  TDB2DBHelper h;
+  EXPECT_TRUE(h.CanUseRecordCount(c, "select 1"));  // no version table: not version 6
+  for (const char* sql : {"attach database ':memory:' as sysibm",
+                          "create table sysibm.sysversions (versionnumber text)",
+                          "insert into sysibm.sysversions values ('6010700')"}) {
+    TDBQuery q(&c);
+    q.SetSQL(sql);
+    q.Execute();
+  }
+  EXPECT_FALSE(h.CanUseRecordCount(c, "select 1"));
+}
+
 TEST(DBObjectFactoryTest, CreatesKindClassesByName) {
   RunUnitStartup();
   EXPECT_EQ(TDBObjectFactory::CreateDBHelper("DB2")->ClassName(), "TDB2DBHelper");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/Errors.h"
 #include "source/json/JsonSourceOptions.h"
 #include "source/text/FolderScanner.h"
 #include "support/TestSupport.h"
@@ -114,6 +115,7 @@ TEST_F(FolderScanTest, ChoiceNamesItemsAndLoadsOlderMasks) {
   EXPECT_TRUE(source.AddFileNameColumn);
   EXPECT_FALSE(source.FileNameWithoutExt);
   EXPECT_EQ(source.DefaultDestName(), "jan");
+  EXPECT_THROW(choice.SelectItem(source, 2), ELumbrixError);
 
   TFolderChoiceOptions other;
   other.FDataFolder = folder;
