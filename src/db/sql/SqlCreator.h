@@ -64,6 +64,7 @@ class TSqlCreator : public TObject {
   // decides its number format for the rest of the run.
   std::string FormatNumber(int index, std::string_view value, std::string_view target);
   std::string ConvertDate(std::string_view fieldName, std::string_view value);
+  // Indexed form for the row loop, with the format the field had at Prepare.
   std::string ConvertDateAt(int index, std::string_view value);
 
   // The statement with field `index`'s parameter references replaced by the value as a
@@ -110,6 +111,7 @@ class TSqlCreator : public TObject {
   std::vector<TFieldType> FFieldTypes;
   std::vector<std::string> FNullMarkers;
   std::vector<char> FHasNullMarker;
+  std::vector<std::string> FDateFormatOf;
 };
 
 }  // namespace lumbrix

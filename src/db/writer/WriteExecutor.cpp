@@ -249,7 +249,7 @@ void TOneByOneExecutor::ConvertValue(int index, std::string_view value) {
     case ftTimeStampOffset: {
       const std::string_view trimmed = TrimView(value);
       const std::string& name = (*FFieldNames)[i];
-      FDateLog += name + "=>\"" + std::string(trimmed) + "\"    ";
+      FDateLog.append(name).append("=>\"").append(trimmed).append("\"    ");
       if (TSqlCreator::IsNullDate(trimmed))
         SetTypedNull(p, ft);
       else

@@ -93,12 +93,17 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
       ini.WriteString("TargetDB", "Database", FDir.File("writer.db"));
     }
     ASSERT_TRUE(FFactory->GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
-    if (GetParam().Rig)
+    if (GetParam().Rig) {
+      // A schema per test: CTest runs the tests side by side, and one test's DROP SCHEMA
+      // must not wait for the open transaction of another.
+      const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      FSchema = "writer_" + LowerCase(test.substr(0, std::min<std::size_t>(test.find('/'), 40)));
       FFactory->GetSqlExecutor().Execute(
-          "drop schema if exists writer_test cascade;\ncreate schema writer_test;\n"
-          "create table writer_test.w_orders (id integer primary key, name varchar(80), "
-          "qty integer, amount double precision, flag smallint, created timestamp);");
-    else
+          "drop schema if exists " + FSchema + " cascade;\ncreate schema " + FSchema + ";\n" +
+          "create table " + FSchema +
+          ".w_orders (id integer primary key, name varchar(80), qty integer, amount double "
+          "precision, flag smallint, created timestamp);");
+    } else
       FFactory->GetSqlExecutor().Execute(
           "create table w_orders (id integer primary key, name varchar(80), qty integer, "
           "amount double, flag boolean, created timestamp);");
@@ -107,8 +112,8 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
     FTable.SetObjectFactory(FFactory.get());
   }
 
-  std::string Schema() const { return GetParam().Rig ? "writer_test" : ""; }
-  std::string Qualified() const { return GetParam().Rig ? "writer_test.w_orders" : "w_orders"; }
+  std::string Schema() const { return FSchema; }
+  std::string Qualified() const { return FSchema.empty() ? "w_orders" : FSchema + ".w_orders"; }
 
   // The structure as the destination options give it: filled from the database, then the
   // written fields with their date formats and null markers.
@@ -188,6 +193,7 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
   std::unique_ptr<TDBWriter> FWriter;
   TDBTableStruct FTable;
   std::string FLastError;
+  std::string FSchema;
 };
 
 TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) {
@@ -200,8 +206,8 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   rows[1499] = {"1", "bad \"quoted\"\r\nname", "5", "1.5", "true", "2020-01-15 10:30:00"};
   rows[699][2] = "12x";
   Configure("Append", kColumns);
-  EXPECT_EQ(FWriter->GetDescription(),
-            GetParam().Rig ? "To Table: \"writer_test\".\"w_orders\"" : "To Table: \"w_orders\"");
+  EXPECT_EQ(FWriter->GetDescription(), GetParam().Rig ? "To Table: \"" + FSchema + "\".\"w_orders\""
+                                                      : std::string("To Table: \"w_orders\""));
   TBadRowReader reader(FDir.File("orders_bad.txt"), kColumns, rows);
   auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
   std::vector<std::pair<int, std::int64_t>> seen;
