@@ -427,6 +427,16 @@ std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::st
   return FNumberParser.Normalize(value, format, target);
 }
 
+TDateTimeValue TSqlCreator::ParseDate(int index, std::string_view value) {
+  const std::string& field = FieldNames().at(static_cast<std::size_t>(index));
+  std::string format = FTableStruct->DateFormats().Value(field);
+  if (format.empty()) {
+    format = FTableStruct->DateParser().DetectValueFormat(value);
+    FTableStruct->DateFormats().SetValue(field, format);
+  }
+  return FTableStruct->DateParser().ParseDateTime(value, format);
+}
+
 std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
   return FTableStruct->DateParser().ConvertValueText(value,
                                                      FTableStruct->DateFormats().Value(fieldName));

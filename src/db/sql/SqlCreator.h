@@ -8,6 +8,7 @@
 #include "app/RttiUtil.h"
 #include "app/StrUtils.h"
 #include "db/access/DBTypes.h"
+#include "source/parsers/DateTimeValue.h"
 #include "source/parsers/NumberFormatParser.h"
 
 namespace lumbrix {
@@ -63,6 +64,9 @@ class TSqlCreator : public TObject {
   // target "DB" for binding, "SQL" for literals. The first value converted for a field
   // decides its number format for the rest of the run.
   std::string FormatNumber(int index, std::string_view value, std::string_view target);
+  // The value read by the field's format; a field without one gets the format detected from
+  // this value, kept for the rest of the run.
+  TDateTimeValue ParseDate(int index, std::string_view value);
   std::string ConvertDate(std::string_view fieldName, std::string_view value);
   // Indexed form for the row loop, with the format the field had at Prepare.
   std::string ConvertDateAt(int index, std::string_view value);

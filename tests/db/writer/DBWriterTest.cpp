@@ -9,6 +9,7 @@
 
 #include "app/Errors.h"
 #include "app/IniFile.h"
+#include "app/Log.h"
 #include "app/Startup.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
@@ -342,6 +343,50 @@ TEST(SqliteWriterTest, UpsertInsertsNewKeysAndUpdatesOldOnes) {
   q.SetSQL("select group_concat(id || '=' || name, ' ') from (select * from t order by id)");
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "1=new 2=two");
+}
+
+// The date values of a failing record are logged for the first records of a work only.
+TEST(SqliteWriterTest, DateValuesOfAnEarlyFailingRecordAreLoggedOnce) {
+  RunUnitStartup();
+  test::ScopedUserHome home;
+  test::TempDir dir;
+  TDBObjectFactory factory("Sqlite");
+  TIniFile ini(dir.File("logon.jif"));
+  ini.WriteString("TargetDB", "DBType", "Sqlite");
+  ini.WriteString("TargetDB", "Database", dir.File("d.db"));
+  ASSERT_TRUE(factory.GetLogon().LogonViaIni(dir.File("logon.jif"), "TargetDB"));
+  factory.GetSqlExecutor().Execute("create table t (id integer primary key, d timestamp);");
+  TDBConvertObjectFactory convert;
+  convert.SetConnection(&factory.GetConnection());
+  auto writer = convert.CreateWriter();
+  TDBTableStruct table;
+  table.SetObjectFactory(&factory);
+  table.SetTableName("t");
+  table.SetLoadType("Append");
+  table.FillStruct();
+  writer->SetTableStruct(&table);
+  TDebugHelper::ClearDebugLog();
+  writer->BeforeWork();
+  int failed = 0;
+  for (int i = 0; i < 40; ++i) {
+    // Rows 5 and 30 repeat id 0: refused at record index 5 and at record index 29.
+    const int id = (i == 5 || i == 30) ? 0 : i;
+    writer->BeginRecord();
+    writer->SetValue(0, std::to_string(id));
+    writer->SetValue(1, "2020-01-15 10:30:" + std::to_string(10 + i));
+    try {
+      writer->Write();
+    } catch (const ELumbrixError&) {
+      ++failed;
+    }
+  }
+  writer->AfterWork();
+  EXPECT_EQ(failed, 2);
+  const std::string log = TDebugHelper::DebugLog();
+  EXPECT_NE(log.find("In TUniDBWriter.Write, All Date: d=>\"2020-01-15 10:30:15\"    "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("10:30:40\""), std::string::npos) << log;
 }
 
 }  // namespace
