@@ -8,11 +8,12 @@
 //   .import:   the sqlite3 shell importing the CSV file (.mode csv, .import);
 //   reference: a hand-written loop that parses each JSON line, binds and steps one prepared
 //              INSERT, all in one transaction.
-// Every database is opened with synchronous off. Prints rows/s of each and the ratios; the
-// targets are lumbrix >= 1.0 x .import and >= 0.5 x reference. Each run checks the row
-// count and checksums of what was stored, so a fast wrong answer fails.
+// Every database is opened with synchronous off; each run is the best of three. Prints rows/s of
+// each and the ratios; the targets are lumbrix >= 1.0 x .import and >= 0.5 x reference. Each run
+// checks the row count and checksums of what was stored, so a fast wrong answer fails.
 //
-// Usage: bench_write_path [rows=1000000] [folder=/tmp]
+// Usage: bench_write_path [rows=1000000] [folder=/tmp] [only=lumbrix|.import|reference]
+// (with "only", one run for profiling and no ratios).
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -241,6 +242,7 @@ void RunReference(const std::string& json, const std::string& file) {
 int main(int argc, char** argv) {
   const std::int64_t rows = argc > 1 ? std::atoll(argv[1]) : 1000000;
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
+  const std::string only = argc > 3 ? argv[3] : "";
   RunUnitStartup();
   const std::string base = folder + "/lumbrix_write_path_" + std::to_string(getpid());
   const std::string json = base + ".json", csv = base + ".csv", db = base + ".db";
@@ -256,8 +258,10 @@ int main(int argc, char** argv) {
       {"reference", [&] { RunReference(json, db); }},
   };
   for (TRun& run : runs) {
+    if (!only.empty() && only != run.Name)
+      continue;
     double best = 1e30;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
       CreateDatabase(db);
       best = std::min(best, Seconds(run.Work));
       const std::string check = CheckFile(db);
@@ -268,8 +272,10 @@ int main(int argc, char** argv) {
     std::printf("%-10s %10.0f rows/s  (%.3f s for %lld rows)\n", run.Name, run.Rate, best,
                 (long long)rows);
   }
-  std::printf("lumbrix / .import   = %.2f (target >= 1.0)\n", runs[0].Rate / runs[1].Rate);
-  std::printf("lumbrix / reference = %.2f (target >= 0.5)\n", runs[0].Rate / runs[2].Rate);
+  if (only.empty()) {
+    std::printf("lumbrix / .import   = %.2f (target >= 1.0)\n", runs[0].Rate / runs[1].Rate);
+    std::printf("lumbrix / reference = %.2f (target >= 0.5)\n", runs[0].Rate / runs[2].Rate);
+  }
   for (const std::string& f : {json, csv, db, db + ".jif"})
     std::filesystem::remove(f);
   return 0;
