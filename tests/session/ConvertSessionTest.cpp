@@ -121,6 +121,9 @@ TEST_F(ConvertSessionTest, SavingKeepsBackupUnknownKeysAndLogonSections) {
   session->MiscOptions().ErrorsToAllow = 9;
   session->SaveToFile(file);
   EXPECT_EQ(test::ReadWholeFile(file + ".bak"), first);
+
+  // A file that cannot be written fails the save.
+  EXPECT_THROW(session->SaveToFile(Env.Dir.File("no/such/folder/s.jif")), EInOutError);
 }
 
 TEST_F(ConvertSessionTest, OlderFilesAndListEncodings) {
