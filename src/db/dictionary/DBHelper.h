@@ -31,6 +31,12 @@ class TDBHelper : public TObject {
   virtual std::string GetLobParamExpression(const std::string& param, const std::string&) const {
     return ":" + param;
   }
+  // A parameter whose type the database must be told, as in the VALUES row of an upsert;
+  // dbType is the column's database type.
+  virtual std::string GetTypedParamExpression(const std::string& param,
+                                              const std::string& /*dbType*/) const {
+    return ":" + param;
+  }
   virtual std::string GetNullDateText() const { return {}; }
   virtual bool UsesStringToDateFunction() const = 0;
   // Raises "Class: <class> Should implement GetStringToDateFunction" in a kind that uses a
@@ -57,6 +63,11 @@ class TDB2DBHelper : public TDBHelper {
                           const std::vector<std::string>& expressions,
                           const std::vector<std::string>& fields,
                           const std::string& key) const override;
+  // CAST(:p AS type): DB2 refuses untyped markers in a VALUES row (SQL0418N).
+  std::string GetTypedParamExpression(const std::string& param,
+                                      const std::string& dbType) const override {
+    return "CAST(:" + param + " AS " + dbType + ")";
+  }
   bool UsesStringToDateFunction() const override { return true; }
   std::string GetStringToDateFunction(TFieldType) const override { return "TIMESTAMP_FORMAT"; }
   std::string GetTestSql() const override { return "select current time from (values 1) as test"; }

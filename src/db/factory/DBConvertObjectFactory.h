@@ -8,12 +8,17 @@ namespace lumbrix {
 
 class TDBConnection;
 class TDateFormatParser;
+class TDBWriter;
 
 // Makes what a conversion needs on one database connection (not owned).
 class TDBConvertObjectFactory {
  public:
   void SetConnection(TDBConnection* connection) { FConnection = connection; }
   TDBConnection* Connection() const { return FConnection; }
+
+  // The writer of the connection's kind ("UDB2Writer.TDB2Writer" for DB2), on the
+  // connection. Raises the registry's messages for a kind without a writer.
+  std::unique_ptr<TDBWriter> CreateWriter() const;
 
   // The date parser of a database kind, made by name through the class registry
   // ("UDB2DateFormatParser.TDB2DateFormatParser" for DB2); a plain parser for an empty kind.

@@ -48,6 +48,8 @@ class TTableStruct : public TObject {
   // The inferred type of a field; ftUnknown when it has none.
   TFieldType FieldType(std::string_view name) const;
   void SetFieldType(std::string_view name, TFieldType type);
+  bool HasFieldTypes() const { return !FFieldTypes.empty(); }
+  void ClearFieldTypes() { FFieldTypes.clear(); }
   // One "name=ftXxx" entry per field name, in column order.
   TNameValueList GetFieldTypeNames() const;
   bool IsDateTimeField(std::string_view name) const;

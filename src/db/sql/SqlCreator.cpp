@@ -1,0 +1,504 @@
+#include "db/sql/SqlCreator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Errors.h"
+#include "app/Log.h"
+#include "app/StrUtils.h"
+#include "db/dictionary/DBHelper.h"
+#include "db/logon/DBKindNames.h"
+#include "source/parsers/ConvertError.h"
+#include "source/reader/TableStruct.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::size_t kParamNameHead = 28;
+constexpr std::size_t kUniqueHead = 26;
+
+bool IsParamNameChar(char c) {
+  return std::string_view(" .-:\"\\?|`~!@#$%^&*()[]<>'").find(c) != std::string_view::npos;
+}
+
+// The first `count` characters (not bytes) of a UTF-8 text.
+std::string Utf8Head(std::string_view text, std::size_t count) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (chars == count)
+        return std::string(text.substr(0, i));
+      ++chars;
+    }
+  }
+  return std::string(text);
+}
+
+std::size_t Utf8Chars(std::string_view text) {
+  std::size_t chars = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++chars;
+  return chars;
+}
+
+bool ContainsText(const std::vector<std::string>& list, std::string_view name) {
+  return std::any_of(list.begin(), list.end(),
+                     [name](const std::string& item) { return SameText(item, name); });
+}
+
+// A byte that may continue a parameter name or an identifier: a reference ends before the
+// first byte that is none of these.
+bool IsIdentifierByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '_' ||
+         u >= 0x80;
+}
+
+bool IsPlainDigits(std::string_view text) {
+  std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (i == text.size() || text.size() > 18)
+    return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+  return true;
+}
+
+// A number as SQL text may write it: sign, digits with one decimal point, exponent.
+bool IsSqlNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i, ++digits;
+  }
+  if (digits == 0)
+    return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+      ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    if (i == start)
+      return false;
+  }
+  return i == text.size();
+}
+
+std::string LineBreaksToBlanks(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  return text;
+}
+
+// Every whole occurrence of `reference` outside quoted text becomes `literal`. Quoted text is
+// skipped because it holds values already put in and the format texts of date functions; a
+// value that looks like a reference must never be replaced.
+std::string ReplaceWholeReferences(const std::string& statement, const std::string& reference,
+                                   const std::string& literal) {
+  std::string result;
+  result.reserve(statement.size() + literal.size());
+  const bool startsWord = !reference.empty() && IsIdentifierByte(reference.front());
+  const bool endsWord = !reference.empty() && IsIdentifierByte(reference.back());
+  bool quoted = false;
+  std::size_t i = 0;
+  while (i < statement.size()) {
+    const char c = statement[i];
+    if (quoted) {
+      if (c == '\'')
+        quoted = false;
+      result += c;
+      ++i;
+      continue;
+    }
+    if (c == '\'') {
+      quoted = true;
+      result += c;
+      ++i;
+      continue;
+    }
+    if (statement.compare(i, reference.size(), reference) == 0) {
+      const std::size_t end = i + reference.size();
+      const bool before = !startsWord || i == 0 || !IsIdentifierByte(statement[i - 1]);
+      const bool after = !endsWord || end == statement.size() || !IsIdentifierByte(statement[end]);
+      if (before && after) {
+        result += literal;
+        i = end;
+        continue;
+      }
+    }
+    result += c;
+    ++i;
+  }
+  return result;
+}
+
+}  // namespace
+
+TSqlCreator::TSqlCreator() = default;
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct* table) {
+  FTableStruct = table;
+  FDBHelper = TRttiUtil::CreateAs<TDBHelper>(GetDBClassName(table->DBType(), "DBHelper"));
+}
+
+const std::vector<std::string>& TSqlCreator::FieldNames() const {
+  return FTableStruct->FieldNames();
+}
+
+std::string TSqlCreator::MakeParamName(std::string_view fieldName,
+                                       const std::vector<std::string>& names) {
+  std::string base(fieldName.substr(0, fieldName.find('/')));
+  std::string cleaned;
+  cleaned.reserve(base.size());
+  for (char c : base) {
+    if (c == '\r' || c == '\n')
+      continue;
+    cleaned += IsParamNameChar(c) ? '_' : c;
+  }
+  std::string name = Utf8Head("p_" + cleaned, kParamNameHead) + "_0";
+  while (ContainsText(names, name)) {
+    const std::string head = Utf8Head(name, kUniqueHead);
+    int counter = 1;
+    if (Utf8Chars(name) > kUniqueHead) {
+      const std::string_view rest = std::string_view(name).substr(head.size());
+      if (rest.starts_with("_")) {
+        if (const auto n = TryStrToInt64(rest.substr(1)); n && *n >= 0 && *n < 1000000)
+          counter = static_cast<int>(*n) + 1;
+      }
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%.3d", counter);
+    name = head + suffix;
+  }
+  return name;
+}
+
+void TSqlCreator::Prepare() {
+  FTableStruct->DateParser().ResetCaches();
+  BuildParamNames();
+  ClassifyFields();
+  FNumberFormats.assign(FieldNames().size(), TNumberFormat::nfUndefined);
+  BuildValueExpressions();
+}
+
+void TSqlCreator::BuildParamNames() {
+  FParamNames.clear();
+  for (const std::string& field : FieldNames())
+    FParamNames.push_back(MakeParamName(field, FParamNames));
+}
+
+void TSqlCreator::ClassifyFields() {
+  FDateFields.clear();
+  FNumericFields.clear();
+  FLobFields.clear();
+  FHasBinaryLob = false;
+  TTableStruct& table = *FTableStruct;
+  const std::vector<std::string>& fields = FieldNames();
+  if (!table.HasFieldTypes()) {
+    FDateFields = table.DateFormats().Names();
+    FNumericFields = FTypeNumericFields.empty() ? table.NumericFields() : FTypeNumericFields;
+  } else {
+    for (const std::string& field : fields) {
+      const TFieldType type = table.FieldType(field);
+      if (IsDateTimeType(type)) {
+        FDateFields.push_back(field);
+      } else if (type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+                 type == ftCurrency || type == ftBCD || type == ftLargeint) {
+        FNumericFields.push_back(field);
+      } else if (type == ftVarBytes || type == ftBlob || type == ftOraBlob) {
+        FLobFields.push_back(field);
+        FHasBinaryLob = true;
+      } else if (type == ftMemo || type == ftOraClob || type == ftWideMemo) {
+        FLobFields.push_back(field);
+      }
+    }
+  }
+  const std::size_t n = fields.size();
+  FIsDate.assign(n, 0);
+  FIsNumeric.assign(n, 0);
+  FFieldTypes.assign(n, ftUnknown);
+  FNullMarkers.assign(n, std::string());
+  FHasNullMarker.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    FIsDate[i] = ContainsText(FDateFields, fields[i]);
+    FIsNumeric[i] = ContainsText(FNumericFields, fields[i]);
+    FFieldTypes[i] = table.FieldType(fields[i]);
+    const int marker = table.NullValues().IndexOfName(fields[i]);
+    if (marker >= 0) {
+      FHasNullMarker[i] = 1;
+      FNullMarkers[i] = table.NullValues().ValueAt(static_cast<std::size_t>(marker));
+    }
+  }
+}
+
+std::string TSqlCreator::DateExpression(int index, const std::string& param) const {
+  TTableStruct& table = *FTableStruct;
+  const std::string& field = FieldNames()[static_cast<std::size_t>(index)];
+  const std::string format = table.DateFormats().Value(field);
+  // A format that asks for detection is no format the database function can take; the
+  // value goes to the database as it is.
+  if (SameText(Trim(format), "auto detect") ||
+      SameText(Trim(format), TDateFormatParser::DetectPerRecord()))
+    return {};
+  const TFieldType type =
+      table.HasFieldTypes() ? FFieldTypes[static_cast<std::size_t>(index)] : ftDateTime;
+  const std::string translated = table.DateParser().GetSqlFormat(format, FieldTypeName(type));
+  const std::string trimmed = Trim(translated);
+  if (trimmed.empty() || SameText(trimmed, "auto detect"))
+    return {};
+  if (const std::size_t pos = translated.find("ParamName"); pos != std::string::npos)
+    return std::string(translated).replace(pos, 9, ":" + param);
+  return FDBHelper->GetStringToDateFunction(type) + "(:" + param + ",'" + translated + "')";
+}
+
+void TSqlCreator::BuildValueExpressions() {
+  FValueExpressions.clear();
+  const std::vector<std::string>& fields = FieldNames();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& p = FParamNames[i];
+    const std::string dbType = FTableStruct->FieldDBTypes().Value(fields[i]);
+    std::string expression;
+    if (ContainsText(FLobFields, fields[i])) {
+      expression = dbType.empty() ? ":" + p : FDBHelper->GetLobParamExpression(p, dbType);
+    } else {
+      if (FIsDate[i] && FDBHelper->UsesStringToDateFunction())
+        expression = DateExpression(static_cast<int>(i), p);
+      if (expression.empty())
+        expression = dbType.empty() ? ":" + p : FDBHelper->GetParamExpression(p, dbType);
+    }
+    FValueExpressions.push_back(std::move(expression));
+  }
+}
+
+std::string TSqlCreator::GetWriteSql() {
+  Prepare();
+  const std::string loadType = LowerCase(FTableStruct->LoadType());
+  if (loadType == "update")
+    return GetUpdateSql();
+  if (loadType == "upsert")
+    return GetUpsertSql();
+  return GetInsertSql();
+}
+
+std::string TSqlCreator::GetQualifiedTableName() const {
+  return FDBHelper->GetQualifiedName(FTableStruct->Schema(), FTableStruct->TableName());
+}
+
+std::string TSqlCreator::GetTruncateSql() const {
+  return "truncate table " + GetQualifiedTableName();
+}
+
+std::string TSqlCreator::GetDeleteSql() const {
+  return "delete from " + GetQualifiedTableName();
+}
+
+std::string TSqlCreator::GetInsertSql() const {
+  return "insert into " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNameList(FieldNames()) +
+         ") \r\n  values (" + JoinStrings(FValueExpressions, ",") + ") ";
+}
+
+bool TSqlCreator::NeedsUpdateKey() const {
+  const std::string loadType = LowerCase(FTableStruct->LoadType());
+  return loadType == "update" || loadType == "upsert";
+}
+
+void TSqlCreator::CheckUpdateKey() const {
+  if (!NeedsUpdateKey())
+    return;
+  const std::string key = Trim(FTableStruct->UpdateKey());
+  if (key.empty())
+    throw ELumbrixError("The load type " + FTableStruct->LoadType() +
+                        " needs an update key, and none is set.");
+  if (!ContainsText(FieldNames(), key))
+    throw ELumbrixError("The update key " + key +
+                        " is not one of the written fields; map it to a source column.");
+}
+
+namespace {
+
+int IndexOfField(const std::vector<std::string>& fields, std::string_view name) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (SameText(fields[i], name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+std::string TSqlCreator::GetUpdateSql() const {
+  CheckUpdateKey();
+  const std::vector<std::string>& fields = FieldNames();
+  const int key = IndexOfField(fields, Trim(FTableStruct->UpdateKey()));
+  std::string sets;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (static_cast<int>(i) == key)
+      continue;
+    if (!sets.empty())
+      sets += ",";
+    sets += FDBHelper->QuoteName(fields[i]) + "=" + FValueExpressions[i];
+  }
+  const auto k = static_cast<std::size_t>(key);
+  return "update " + GetQualifiedTableName() + " set " + sets + "\r\nwhere " +
+         FDBHelper->QuoteName(fields[k]) + "=" + FValueExpressions[k] + " ";
+}
+
+std::string TSqlCreator::GetUpsertSql() const {
+  CheckUpdateKey();
+  const std::vector<std::string>& fields = FieldNames();
+  const int key = IndexOfField(fields, Trim(FTableStruct->UpdateKey()));
+  std::vector<std::string> values = FValueExpressions;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string dbType = FTableStruct->FieldDBTypes().Value(fields[i]);
+    if (!dbType.empty() && values[i] == ":" + FParamNames[i])
+      values[i] = FDBHelper->GetTypedParamExpression(FParamNames[i], dbType);
+  }
+  return FDBHelper->GetMergeSql(FTableStruct->Schema(), FTableStruct->TableName(), values, fields,
+                                fields[static_cast<std::size_t>(key)]);
+}
+
+TFieldType TSqlCreator::GetFieldType(int index) const {
+  if (index >= 0 && static_cast<std::size_t>(index) < FFieldTypes.size())
+    return FFieldTypes[static_cast<std::size_t>(index)];
+  return FTableStruct->FieldType(FieldNames().at(static_cast<std::size_t>(index)));
+}
+
+bool TSqlCreator::IsDateField(int index) const {
+  return FIsDate.at(static_cast<std::size_t>(index)) != 0;
+}
+
+bool TSqlCreator::IsNumericField(int index) const {
+  return FIsNumeric.at(static_cast<std::size_t>(index)) != 0;
+}
+
+bool TSqlCreator::IsNullMarker(std::string_view fieldName, std::string_view value) const {
+  const int found = FTableStruct->NullValues().IndexOfName(fieldName);
+  return found >= 0 &&
+         SameText(FTableStruct->NullValues().ValueAt(static_cast<std::size_t>(found)), value);
+}
+
+bool TSqlCreator::IsNullMarkerAt(int index, std::string_view value) const {
+  const auto i = static_cast<std::size_t>(index);
+  return FHasNullMarker[i] && SameText(FNullMarkers[i], value);
+}
+
+bool TSqlCreator::IsNullDate(std::string_view value) {
+  static constexpr std::string_view kNoDates[] = {
+      "1899-12-31",          "1899-12-31 00:00:00",   "1900-01-01",
+      "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
+      "0/0/0 0:0:0.0"};
+  if (value.empty() || value == "-" || value == "--" || value == "null" || SameText(value, "N/A"))
+    return true;
+  return std::find(std::begin(kNoDates), std::end(kNoDates), value) != std::end(kNoDates);
+}
+
+std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::string_view target) {
+  TNumberFormat& format = FNumberFormats.at(static_cast<std::size_t>(index));
+  if (format == TNumberFormat::nfUndefined) {
+    format = FNumberParser.DetectFormat(value);
+    TLog::GetLogger("Global").Debug("In TSqlCreator.ParseNumber, " +
+                                    FieldNames()[static_cast<std::size_t>(index)] + " => " +
+                                    NumberFormatName(format));
+  }
+  // The common case needs no rewriting in any notation that can be detected for it.
+  if (format == TNumberFormat::nfNormal && IsPlainDigits(value))
+    return std::string(value);
+  return FNumberParser.Normalize(value, format, target);
+}
+
+std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
+  return FTableStruct->DateParser().ConvertValueText(value,
+                                                     FTableStruct->DateFormats().Value(fieldName));
+}
+
+std::string TSqlCreator::ConvertDateAt(int index, std::string_view value) {
+  return ConvertDate(FieldNames().at(static_cast<std::size_t>(index)), value);
+}
+
+std::string TSqlCreator::NumericLiteral(int index, std::string value) {
+  value = LineBreaksToBlanks(ReplaceAll(value, "'&", "&"));
+  const std::string w = LowerCase(Trim(value));
+  if (const std::size_t open = w.find('('); open != std::string::npos) {
+    const std::size_t from = value.find('(') + 1;
+    const std::size_t close = value.find(')', from);
+    value = value.substr(from, close == std::string::npos ? std::string::npos : close - from);
+  }
+  if (w == "null" || w == "n/a" || w == "na" || w == "nan" || w.empty() || w == "-" || w == "--")
+    return "null";
+  std::string number = FormatNumber(index, value, "SQL");
+  // Written bare into the statement: anything but a number would become SQL of its own.
+  if (!IsSqlNumber(number))
+    throw EConvertError("'" + value + "' is not a valid number");
+  return number;
+}
+
+std::string TSqlCreator::ReplaceParamByLiteral(const std::string& statement, int index,
+                                               std::string_view value) {
+  const auto i = static_cast<std::size_t>(index);
+  const std::string& field = FieldNames().at(i);
+  std::string reference = ":" + GetParamName(index);
+  std::string v = IsNullMarkerAt(index, value) ? std::string("null") : std::string(value);
+  std::string literal;
+  if (FIsDate[i]) {
+    v = FDBHelper->EscapeString(LineBreaksToBlanks(ReplaceAll(v, "'&", "&")));
+    const std::string w = LowerCase(Trim(v));
+    if (IsNullDate(w)) {
+      reference = FValueExpressions[i];
+      literal = "null";
+    } else if (w != FDBHelper->GetNullDateText()) {
+      literal = "'" + ConvertDate(field, v) + "'";
+    } else {
+      literal = "null";
+    }
+  } else if (FFieldTypes[i] == ftBoolean) {
+    if (v.empty() || v == "null") {
+      literal = "null";
+    } else {
+      const std::string number = FormatNumber(index, v, "SQL");
+      if (PosText("postgres", FTableStruct->DBType()) != std::string::npos) {
+        literal = number != "0" ? "True" : "False";
+      } else {
+        const auto n = TryStrToInt64(number);
+        if (!n)
+          throw EConvertError("'" + number + "' is not a valid integer value");
+        literal = std::to_string(*n);
+      }
+    }
+  } else if (FIsNumeric[i]) {
+    literal = NumericLiteral(index, v);
+  } else if (v == "null") {
+    literal = "null";
+  } else {
+    literal = "'" + FDBHelper->EscapeString(ReplaceAll(v, "'&", "&")) + "'";
+  }
+  return ReplaceWholeReferences(statement, reference, literal);
+}
+
+void TSqlCreator::ReadSourceSampleForToFile(const std::vector<std::vector<std::string>>& samples) {
+  FTableStruct->ReadSourceSampleForToFile(samples);
+  FDateFields = FTableStruct->DateFormats().Names();
+}
+
+void TSqlCreator::SetNumericFieldsByTypes(const TNameValueList& fieldTypes) {
+  FTypeNumericFields.clear();
+  static constexpr std::string_view kNumeric[] = {"ftSmallint", "ftInteger",  "ftWord",
+                                                  "ftFloat",    "ftCurrency", "ftBCD",
+                                                  "ftAutoInc",  "ftLargeint", "ftShortint"};
+  for (std::size_t i = 0; i < fieldTypes.Count(); ++i)
+    for (std::string_view type : kNumeric)
+      if (SameText(fieldTypes.ValueAt(i), type))
+        FTypeNumericFields.push_back(fieldTypes.NameAt(i));
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RttiUtil.h"
+#include "app/StrUtils.h"
+#include "db/access/DBTypes.h"
+#include "source/parsers/NumberFormatParser.h"
+
+namespace lumbrix {
+
+class TDBHelper;
+class TTableStruct;
+
+// Turns a destination table structure into the statement that writes one record (INSERT,
+// UPDATE on the key, or the kind's upsert), and converts values for binding or for literal
+// SQL text. Parameters are named per written field ("p_" + the field name made safe + "_0").
+//
+// Bound to one structure for one run: Prepare rebuilds every derived list from it. The
+// structure is not owned; the dialect helper of its kind is.
+class TSqlCreator : public TObject {
+ public:
+  TSqlCreator();
+  ~TSqlCreator() override;
+
+  void SetTableStruct(TTableStruct* table);
+  TTableStruct* TableStruct() const { return FTableStruct; }
+  TDBHelper& DBHelper() const { return *FDBHelper; }
+  const TNumberFormatParser& NumberParser() const { return FNumberParser; }
+
+  void Prepare();
+  // Prepare, then the statement for the load type.
+  std::string GetWriteSql();
+  std::string GetInsertSql() const;
+  std::string GetUpdateSql() const;
+  // The kind's upsert. In the VALUES row a plain parameter of a field whose database type
+  // is known is typed with the helper's GetTypedParamExpression (DB2 cannot infer the type
+  // of an untyped marker there).
+  std::string GetUpsertSql() const;
+  std::string GetTruncateSql() const;
+  std::string GetDeleteSql() const;
+  std::string GetQualifiedTableName() const;
+
+  // The written fields (the structure's field names).
+  const std::vector<std::string>& FieldNames() const;
+  const std::string& GetParamName(int index) const { return FParamNames.at(index); }
+  const std::vector<std::string>& ParamNames() const { return FParamNames; }
+  const std::vector<std::string>& ValueExpressions() const { return FValueExpressions; }
+  TFieldType GetFieldType(int index) const;
+
+  // The value equals (any case) the field's null marker.
+  bool IsNullMarker(std::string_view fieldName, std::string_view value) const;
+  // Indexed form for the row loop; the markers are taken from the structure by Prepare.
+  bool IsNullMarkerAt(int index, std::string_view value) const;
+  static bool IsNullDate(std::string_view value);
+  bool HasLobFields() const { return !FLobFields.empty(); }
+  bool IsDateField(int index) const;
+  bool IsNumericField(int index) const;
+
+  // target "DB" for binding, "SQL" for literals. The first value converted for a field
+  // decides its number format for the rest of the run.
+  std::string FormatNumber(int index, std::string_view value, std::string_view target);
+  std::string ConvertDate(std::string_view fieldName, std::string_view value);
+  std::string ConvertDateAt(int index, std::string_view value);
+
+  // The statement with field `index`'s parameter references replaced by the value as a
+  // literal. Only whole references outside quoted text are replaced, so neither a longer
+  // parameter name that begins with this one nor a value already put in the statement is
+  // touched.
+  virtual std::string ReplaceParamByLiteral(const std::string& statement, int index,
+                                            std::string_view value);
+
+  void ReadSourceSampleForToFile(const std::vector<std::vector<std::string>>& samples);
+  // Numeric fields named from outside: every name whose field type is numeric.
+  void SetNumericFieldsByTypes(const TNameValueList& fieldTypes);
+
+  // The update key of the structure when the load type needs one ("update", "upsert"),
+  // checked against the written fields: raises when it is missing or not written.
+  void CheckUpdateKey() const;
+
+  // Made unique against `names` (compared without case).
+  static std::string MakeParamName(std::string_view fieldName,
+                                   const std::vector<std::string>& names);
+
+ private:
+  void BuildParamNames();
+  void ClassifyFields();
+  void BuildValueExpressions();
+  std::string DateExpression(int index, const std::string& param) const;
+  bool NeedsUpdateKey() const;
+  std::string NumericLiteral(int index, std::string value);
+
+  bool FHasBinaryLob = false;
+  std::vector<std::string> FParamNames;
+  std::vector<std::string> FDateFields;
+  std::vector<std::string> FNumericFields;
+  std::vector<std::string> FLobFields;
+  std::vector<std::string> FValueExpressions;
+  TNumberFormatParser FNumberParser;
+  std::vector<TNumberFormat> FNumberFormats;
+  std::vector<std::string> FTypeNumericFields;
+  TTableStruct* FTableStruct = nullptr;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  // Per written field, from Prepare.
+  std::vector<char> FIsDate;
+  std::vector<char> FIsNumeric;
+  std::vector<TFieldType> FFieldTypes;
+  std::vector<std::string> FNullMarkers;
+  std::vector<char> FHasNullMarker;
+};
+
+}  // namespace lumbrix

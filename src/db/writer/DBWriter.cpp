@@ -1,0 +1,144 @@
+#include "db/writer/DBWriter.h"
+
+#include "app/Errors.h"
+#include "db/access/DBConnection.h"
+#include "db/access/DBQuery.h"
+#include "db/sql/SqlCreator.h"
+#include "db/writer/WriteExecutor.h"
+#include "source/reader/TableStruct.h"
+
+namespace lumbrix {
+
+// ---------------------------------------------------------------------------------------
+// TDBWriter
+
+TDBWriter::TDBWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {}
+
+TDBWriter::~TDBWriter() = default;
+
+void TDBWriter::SetTableStruct(TTableStruct* table) {
+  FTableStruct = table;
+  FSqlCreator->SetTableStruct(table);
+}
+
+const std::vector<std::string>& TDBWriter::GetFieldNames() {
+  static const std::vector<std::string> kNone;
+  return FTableStruct ? FTableStruct->FieldNames() : kNone;
+}
+
+bool TDBWriter::NeedsSourceSample() {
+  return FTableStruct && FTableStruct->NeedReadSourceSample();
+}
+
+void TDBWriter::ReadSourceSample(const TSampleRows& samples) {
+  FTableStruct->ReadSourceSample(samples);
+}
+
+std::string TDBWriter::GetLoadType() const {
+  return FTableStruct ? FTableStruct->LoadType() : std::string();
+}
+
+// ---------------------------------------------------------------------------------------
+// TUniDBWriter
+
+TUniDBWriter::TUniDBWriter() : FQuery(std::make_unique<TDBQuery>()) {}
+
+TUniDBWriter::~TUniDBWriter() {
+  // The executor refers to the query.
+  FExecutor.reset();
+}
+
+void TUniDBWriter::SetConnection(TDBConnection* connection) {
+  FQuery->SetConnection(connection);
+}
+
+std::string TUniDBWriter::GetTruncateStatement() const {
+  return FSqlCreator->GetTruncateSql();
+}
+
+void TUniDBWriter::ExecuteText(const std::string& statement) {
+  FQuery->SetParamCheck(false);
+  FQuery->SetSQL(statement);
+  FQuery->Execute();
+}
+
+void TUniDBWriter::ClearTable() {
+  // TRUNCATE must open its unit of work; what an earlier work left open is committed here.
+  TDBConnection* connection = FQuery->Connection();
+  if (connection && connection->InTransaction())
+    connection->Commit();
+  const std::string truncate = GetTruncateStatement();
+  if (!truncate.empty()) {
+    try {
+      ExecuteText(truncate);
+      return;
+    } catch (const std::exception&) {
+      // The table refuses TRUNCATE (rights, a kind without it): DELETE empties it as well.
+    }
+  }
+  try {
+    ExecuteText(FSqlCreator->GetDeleteSql());
+  } catch (const std::exception& e) {
+    std::string text;
+    for (const std::string& line : SplitString(FQuery->SQL(), '\n'))
+      text += line + "\n";
+    throw ELumbrixError(text + "\r\n" + e.what());
+  }
+}
+
+void TUniDBWriter::BeforeWork() {
+  FRecordIndex = 0;
+  FWorkSkipped = false;
+  if (GetFieldNames().empty())
+    throw ELumbrixError("FieldNames is not init.");
+  // A key that is not written would leave the key condition without a value: refused before
+  // anything, the table included, is touched.
+  FSqlCreator->CheckUpdateKey();
+  DoBeforeWork();
+  if (FWorkSkipped)
+    return;
+  if (LowerCase(GetLoadType()) == "replace")
+    ClearTable();
+  FQuery->SetParamCheck(true);
+  DoBeforeCreateExecutor();
+  ChooseExecutorKind();
+  FExecutor.reset();
+  if (FExecutorKind == "one_by_one")
+    FExecutor = std::make_unique<TOneByOneExecutor>();
+  else
+    throw ELumbrixError("Unknown write executor kind: " + FExecutorKind);
+  FExecutor->SetSqlCreator(FSqlCreator.get());
+  FExecutor->SetFieldNames(&GetFieldNames());
+  FExecutor->SetDataSet(FQuery.get());
+  FExecutor->Prepare();
+}
+
+void TUniDBWriter::SetValue(int index, std::string_view value) {
+  FExecutor->SetValue(FRecordIndex, index, value);
+}
+
+void TUniDBWriter::Write() {
+  FExecutor->Execute(FRecordIndex);
+  ++FRecordIndex;
+}
+
+void TUniDBWriter::AfterWork() {
+  if (FExecutor) {
+    FExecutor->Finish();
+    FExecutor.reset();
+  }
+  DoAfterWork();
+}
+
+std::string TUniDBWriter::GetDescription() {
+  return "To Table: " + FSqlCreator->GetQualifiedTableName();
+}
+
+// ---------------------------------------------------------------------------------------
+// TDB2Writer
+
+std::string TDB2Writer::GetTruncateStatement() const {
+  return FSqlCreator->GetTruncateSql() + " immediate";
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/DataWriter.h"
+
+namespace lumbrix {
+
+class TDBConnection;
+class TDBQuery;
+class TDBWriteExecutor;
+class TSqlCreator;
+class TTableStruct;
+
+// A writer into a database table: the destination structure (not owned; the table
+// destination options keep it) and the statement creator over it (owned).
+class TDBWriter : public TDataWriter {
+ public:
+  TDBWriter();
+  ~TDBWriter() override;
+
+  virtual void SetConnection(TDBConnection* connection) = 0;
+  void SetTableStruct(TTableStruct* table);
+  TTableStruct* TableStruct() const { return FTableStruct; }
+  TSqlCreator& SqlCreator() { return *FSqlCreator; }
+
+  const std::vector<std::string>& GetFieldNames() override;
+  bool NeedsInitBySourceTableStruct() override { return false; }
+  bool NeedsSourceSample() override;
+  void ReadSourceSample(const TSampleRows& samples) override;
+  std::string GetLoadType() const;
+
+ protected:
+  TTableStruct* FTableStruct = nullptr;
+  std::unique_ptr<TSqlCreator> FSqlCreator;
+};
+
+// Writes through one query on the destination connection and a write executor. For a set of
+// files BeforeWork runs at the first file and AfterWork at the last, so one prepared
+// statement and one sequence of transactions span the set.
+class TUniDBWriter : public TDBWriter {
+ public:
+  TUniDBWriter();
+  ~TUniDBWriter() override;
+
+  void SetConnection(TDBConnection* connection) override;
+  void BeforeWork() override;
+  void AfterWork() override;
+  void SetValue(int index, std::string_view value) override;
+  // Raises the statement text and the database's message; the record is not counted.
+  void Write() override;
+  std::string GetDescription() override;
+
+  // Records written since BeforeWork.
+  int RecordIndex() const { return FRecordIndex; }
+  TDBQuery& Query() { return *FQuery; }
+
+ protected:
+  virtual void ChooseExecutorKind() { FExecutorKind = "one_by_one"; }
+  virtual void DoBeforeWork() {}
+  virtual void DoBeforeCreateExecutor() {}
+  virtual void DoAfterWork() {}
+  // The statement that empties the table for "Replace" before the DELETE fallback; empty
+  // for a kind without one.
+  virtual std::string GetTruncateStatement() const;
+
+  bool FWorkSkipped = false;
+  std::string FExecutorKind;
+
+ private:
+  void ClearTable();
+  void ExecuteText(const std::string& statement);
+
+  std::unique_ptr<TDBWriteExecutor> FExecutor;
+  std::unique_ptr<TDBQuery> FQuery;
+  int FRecordIndex = 0;
+};
+
+// DB2: TRUNCATE needs IMMEDIATE and must open its unit of work, so the open transaction is
+// committed first; the DELETE fallback stays for tables that refuse it.
+class TDB2Writer : public TUniDBWriter {
+ protected:
+  void ChooseExecutorKind() override { FExecutorKind = "one_by_one"; }
+  std::string GetTruncateStatement() const override;
+};
+
+// The embedded SQLite kind: it has no TRUNCATE, so "Replace" empties with DELETE.
+class TSqliteWriter : public TUniDBWriter {
+ protected:
+  void ChooseExecutorKind() override { FExecutorKind = "one_by_one"; }
+  std::string GetTruncateStatement() const override { return {}; }
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/access/DBTypes.h"
+
+namespace lumbrix {
+
+class TDBHelper;
+class TDBParam;
+class TDBQuery;
+class TSqlCreator;
+
+// Executes the write statement of a database writer for every record. The query, the field
+// names and the statement creator belong to the writer and outlive the executor.
+class TDBWriteExecutor {
+ public:
+  virtual ~TDBWriteExecutor();
+
+  void SetSqlCreator(TSqlCreator* creator) { FSqlCreator = creator; }
+  void SetFieldNames(const std::vector<std::string>* names) { FFieldNames = names; }
+
+  virtual void Prepare() = 0;
+  virtual void Finish() = 0;
+  virtual void Execute(int recordIndex) = 0;
+  virtual void SetValue(int recordIndex, int fieldIndex, std::string_view value) = 0;
+  virtual void SetDataSet(TDBQuery* query) { FDataSet = query; }
+
+ protected:
+  TDBQuery* FDataSet = nullptr;
+  const std::vector<std::string>* FFieldNames = nullptr;
+  TSqlCreator* FSqlCreator = nullptr;
+};
+
+// One prepared statement, values bound per record with a conversion by field type, one
+// execute per record, and a commit after every GetCommitCount (1000) records. A failing
+// record raises and leaves the transaction open for the records after it.
+class TOneByOneExecutor : public TDBWriteExecutor {
+ public:
+  TOneByOneExecutor();
+  ~TOneByOneExecutor() override;
+
+  void Prepare() override;
+  void Finish() override;
+  void Execute(int recordIndex) override;
+  void SetValue(int recordIndex, int fieldIndex, std::string_view value) override;
+  void SetDataSet(TDBQuery* query) override;
+
+  int CommitCount() const { return FCommitCount; }
+
+ private:
+  void ConvertValue(int index, std::string_view value);
+  void SetTypedNull(TDBParam& p, TFieldType type);
+  void SetInteger(int index, TDBParam& p, TFieldType type, std::string_view value);
+  void SetFloat(int index, TDBParam& p, TFieldType type, std::string_view value);
+  void SetLargeObject(TDBParam& p, TFieldType type, std::string_view value);
+  const std::string& StatementText() const;
+
+  int FCommitCount = 1000;
+  int FCurrentRecord = 0;
+  std::string FDateLog;
+  std::string FProviderName;
+  bool FUseUnicode = false;
+  std::unique_ptr<TDBHelper> FDBHelper;
+  std::vector<TDBParam*> FParams;
+  std::vector<TFieldType> FFieldTypes;
+};
+
+}  // namespace lumbrix
