@@ -8,7 +8,9 @@
 //           that the reader's time includes its parse.
 // Prints MB/s of both and their ratio; the target is reader >= 0.5 x raw. Each run checks
 // the row count and a checksum of the value lengths, so a fast wrong answer fails.
-// Also prints the cost of inferring the ten columns' types from ten sample rows.
+// For scale it also times the parse plus a fresh case-insensitive map per row (the row
+// handling the reader avoids), and prints the cost of inferring the ten columns' types from ten
+// sample rows.
 //
 // Usage: bench_json_reader [megabytes=100] [folder=/tmp]
 #include <chrono>
@@ -18,9 +20,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Startup.h"
+#include "app/StrUtils.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonNodeCache.h"
 #include "source/json/JsonReader.h"
@@ -79,6 +83,34 @@ TResult RawLines(const std::string& file) {
     ++result.Rows;
     for (std::size_t i = 0; i < root.Count(); ++i) {
       result.Checksum += root.ElementAt(i).IsContainer() ? 0 : root.ElementAt(i).AsText().size();
+    }
+  }
+  return result;
+}
+
+// The row handling the reader no longer does, for comparison: the raw parse plus a fresh
+// case-insensitive map of copied values per row, then a lookup per column.
+TResult MapPerRow(const std::string& file) {
+  TResult result;
+  TBlockTextReader reader;
+  reader.Open(file);
+  TJsonDocument document;
+  std::vector<std::string> columns;
+  std::string_view line;
+  while (reader.NextLineView(line)) {
+    const TdwsJSONValue root = document.ParseText(line);
+    std::unordered_map<std::string, std::string, TextHash, TextEqual> values;
+    for (std::size_t i = 0; i < root.Count(); ++i) {
+      values[std::string(root.NameViewAt(i))] = std::string(root.ElementAt(i).AsText());
+    }
+    if (columns.empty()) {
+      for (std::size_t i = 0; i < root.Count(); ++i) {
+        columns.emplace_back(root.NameViewAt(i));
+      }
+    }
+    ++result.Rows;
+    for (const std::string& column : columns) {
+      result.Checksum += values[column].size();
     }
   }
   return result;
@@ -192,6 +224,12 @@ int main(int argc, char** argv) {
   const std::int64_t records = WriteFiles(lines, whole, megabytes * 1000 * 1000);
   std::printf("%lld records of 10 columns\n", (long long)records);
   bool ok = Compare("lines", lines, records, [&] { return RawLines(lines); });
+  {
+    TResult mapResult;
+    const double seconds = BestSeconds([&] { return MapPerRow(lines); }, mapResult);
+    std::printf("lines  map-per-row reference %7.1f MB/s\n",
+                double(std::filesystem::file_size(lines)) / 1e6 / seconds);
+  }
   ok = Compare("whole", whole, records, [&] { return RawWhole(whole); }) && ok;
   TimeTypeInference(lines);
   TJsonNodeCache::Instance().Clear();

@@ -61,6 +61,18 @@ std::string ReadIniStringFallback(const TIniFile& ini, std::string_view section,
   return value.empty() ? ini.ReadString(section, olderKey, "") : value;
 }
 
+std::string TStoredPath::Load(const TIniFile& ini, const std::string& text) {
+  FStored = text;
+  FResolved = ResolveSessionPath(ini, text);
+  return FResolved;
+}
+
+std::string TStoredPath::ToStore(const TIniFile& ini, const std::string& current) const {
+  if (FStored != FResolved && current == FResolved && ResolveSessionPath(ini, FStored) == current)
+    return FStored;
+  return current;
+}
+
 std::string ReadFileText(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in)

@@ -59,6 +59,21 @@ inline std::string ResolveSessionPath(const TIniFile& ini, const std::string& pa
   return ResolveIniPath(ini, path);
 }
 
+// A path key of a session file as it stood when loaded. Saving writes the stored text back
+// (a relative path stays relative, so the session can move again) as long as it still names
+// the path in memory from the file being written; otherwise the path in memory is written.
+class TStoredPath {
+ public:
+  // Resolves the text read from the file.
+  std::string Load(const TIniFile& ini, const std::string& text);
+  // The text to write for `current`.
+  std::string ToStore(const TIniFile& ini, const std::string& current) const;
+
+ private:
+  std::string FStored;
+  std::string FResolved;
+};
+
 // The whole text of a file, empty when it cannot be read.
 std::string ReadFileText(const std::string& fileName);
 

@@ -27,12 +27,12 @@ bool TConvertRowsSelectOptions::IsPart() const {
 
 void TConvertMiscOptions::SaveToIni(TIniFile& ini, const std::string& section) {
   ini.WriteInteger(section, "ErrorsToAllow", ErrorsToAllow);
-  ini.WriteString(section, "LogFile", LogFile);
+  ini.WriteString(section, "LogFile", FStoredLogFile.ToStore(ini, LogFile));
 }
 
 void TConvertMiscOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
   ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", kDefaultErrorsToAllow);
-  LogFile = ResolveSessionPath(ini, ini.ReadString(section, "LogFile", ""));
+  LogFile = FStoredLogFile.Load(ini, ini.ReadString(section, "LogFile", ""));
 }
 
 bool TConvertMiscOptions::SameAs(const TDataConvertModel& other) const {

@@ -34,6 +34,9 @@ class TConvertMiscOptions : public TDataConvertModel {
 
   int ErrorsToAllow = 0;
   std::string LogFile;
+
+ private:
+  TStoredPath FStoredLogFile;
 };
 
 }  // namespace lumbrix

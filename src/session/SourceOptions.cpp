@@ -223,14 +223,14 @@ std::vector<std::string> TSourceOptions::GetSelectedSourceNames() const {
 
 void TFileSourceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
   TSourceOptions::SaveToIni(ini, section);
-  ini.WriteString(section, "SourceFile", SourceFile);
+  ini.WriteString(section, "SourceFile", FStoredSourceFile.ToStore(ini, SourceFile));
   ini.WriteString(section, "SourceUrl", SourceUrl);
 }
 
 void TFileSourceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
   TSourceOptions::LoadFromIni(ini, section);
   SetSourceFile(
-      ResolveSessionPath(ini, ReadIniStringFallback(ini, section, "SourceFile", "DataFile")));
+      FStoredSourceFile.Load(ini, ReadIniStringFallback(ini, section, "SourceFile", "DataFile")));
   SourceUrl = ini.ReadString(section, "SourceUrl", "");
   DownloadIfNeeded();
 }

@@ -138,6 +138,8 @@ class TFileSourceOptions : public TSourceOptions {
 
  private:
   void DownloadIfNeeded();
+
+  TStoredPath FStoredSourceFile;
 };
 
 }  // namespace lumbrix

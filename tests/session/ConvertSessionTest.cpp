@@ -121,6 +121,9 @@ TEST_F(ConvertSessionTest, SavingKeepsBackupUnknownKeysAndLogonSections) {
   session->MiscOptions().ErrorsToAllow = 9;
   session->SaveToFile(file);
   EXPECT_EQ(test::ReadWholeFile(file + ".bak"), first);
+
+  // A file that cannot be written fails the save.
+  EXPECT_THROW(session->SaveToFile(Env.Dir.File("no/such/folder/s.jif")), EInOutError);
 }
 
 TEST_F(ConvertSessionTest, OlderFilesAndListEncodings) {
@@ -197,6 +200,19 @@ TEST_F(ConvertSessionTest, RelativePathsFollowTheSessionFile) {
   EXPECT_EQ(JsonOptions(*session).SourceFile, Env.Dir.File("b/data/x.json"));
   EXPECT_EQ(session->MiscOptions().LogFile, Env.Dir.File("b/logs/run.log"));
   EXPECT_FALSE(session->IsModified());
+
+  // Saved again in place, the paths stay relative; saved elsewhere they are written whole,
+  // and a path changed in memory is written as it now is.
+  session->SaveToFile(Env.Dir.File("b/s.jif"));
+  session->MiscOptions().LogFile = Env.Dir.File("b/other.log");
+  session->SaveToFile(Env.Dir.File("b/s.jif"));
+  const TIniFile inPlace(Env.Dir.File("b/s.jif"));
+  EXPECT_EQ(inPlace.ReadString("Load", "SourceFile", ""), "data/x.json");
+  EXPECT_EQ(inPlace.ReadString("Load", "LogFile", ""), Env.Dir.File("b/other.log"));
+  fs::create_directories(Env.Dir.Path() / "c");
+  session->SaveToFile(Env.Dir.File("c/s.jif"));
+  EXPECT_EQ(TIniFile(Env.Dir.File("c/s.jif")).ReadString("Load", "SourceFile", ""),
+            Env.Dir.File("b/data/x.json"));
   TSqliteDBLogonOption logon;
   logon.LoadFromIniFile(Env.Dir.File("b/s.jif"), "TargetDB");
   EXPECT_EQ(logon.FDatabase, Env.Dir.File("b/db/target.sqlite"));

@@ -1,5 +1,7 @@
 #include "source/json/JsonDocument.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,6 +188,7 @@ void TJsonDocument::Clear(bool releaseMemory) {
   FInputLength = 0;
   FHasRoot = false;
   FParseLines = 0;
+  FParseEnd = 0;
   if (releaseMemory) {
     FNodes.Release();
     FEscaped.Release();
@@ -310,6 +313,31 @@ std::string TdwsJSONValue::ToJsonText() const {
 
 void TdwsJSONValue::AppendJsonText(std::string& out) const {
   TdwsJSONWriter::WriteValue(*this, out);
+}
+
+std::size_t TJsonDocument::TrailingContentOffset() const {
+  const std::string_view text(FInput.data(), std::min(FInputLength, FInput.size()));
+  std::size_t pos = std::min(FParseEnd, text.size());
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (static_cast<unsigned char>(c) <= ' ') {
+      ++pos;
+    } else if (text.substr(pos, 2) == "//") {
+      const std::size_t end = text.find('\n', pos);
+      pos = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (text.substr(pos, 2) == "/*") {
+      const std::size_t end = text.find("*/", pos + 2);
+      pos = end == std::string_view::npos ? text.size() : end + 2;
+    } else {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::int64_t TJsonDocument::LineOfOffset(std::size_t offset) const {
+  const std::string_view text(FInput.data(), std::min({offset, FInputLength, FInput.size()}));
+  return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace lumbrix

@@ -55,6 +55,15 @@ class TJsonDocument {
   // Line feeds the last parse consumed outside string literals, including those before the
   // value.
   std::int64_t ParseLines() const { return FParseLines; }
+  // The parser stops after the first value and ignores what follows. Offset of the first
+  // text after that value that is neither whitespace nor a comment, or npos when there is
+  // none: a document that has some is several documents, and all but the first would be
+  // lost.
+  std::size_t TrailingContentOffset() const;
+  // The character at a byte offset of the last parsed text (0 past its end).
+  char TextAt(std::size_t offset) const { return offset < FInputLength ? FInput[offset] : '\0'; }
+  // 1-based line of a byte offset of the last parsed text.
+  std::int64_t LineOfOffset(std::size_t offset) const;
 
   // Empties the document; with releaseMemory also gives its buffers back.
   void Clear(bool releaseMemory = false);
@@ -97,6 +106,7 @@ class TJsonDocument {
   std::vector<TWideEntry> FWide;
   bool FHasRoot = false;
   std::int64_t FParseLines = 0;
+  std::size_t FParseEnd = 0;  // offset just past the parsed value
   // Work space of the parser, kept between parses of records.
   TPodBuffer<TJsonNode> FPending;
   std::vector<std::uint64_t> FOpen;  // first pending child << 1, bit 0 set for an object

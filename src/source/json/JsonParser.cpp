@@ -105,6 +105,7 @@ class TdwsJSONParserState {
 
   void Parse();
   std::int64_t LineFeeds() const { return FLineFeeds; }
+  std::size_t Consumed() const { return static_cast<std::size_t>(FPos - FBase); }
 
  private:
   TJsonNode CloseContainer(bool isObject);
@@ -746,6 +747,7 @@ TdwsJSONValue TJsonDocument::ParseInput() {
     throw;
   }
   FParseLines = state.LineFeeds();
+  FParseEnd = state.Consumed();
   TrimAfterLargeParse();
   return Root();
 }

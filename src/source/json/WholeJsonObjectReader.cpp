@@ -33,7 +33,22 @@ TWholeJsonObjectReader::TWholeJsonObjectReader(std::string fileName)
       throw;
     }
   }
+  RefuseSeveralDocuments();
   CountRecords();
+}
+
+void TWholeJsonObjectReader::RefuseSeveralDocuments() const {
+  // Only another value means lost records; stray wrapping such as ");" after a callback
+  // wrapper stays harmless, as the parser has always treated it.
+  const std::size_t trailing = FDocument->TrailingContentOffset();
+  if (trailing == std::string::npos ||
+      std::string_view("{[\"-0123456789").find(FDocument->TextAt(trailing)) ==
+          std::string_view::npos)
+    return;
+  throw ELumbrixError("File \"" + FFileName +
+                      "\" holds more JSON after its first document, from line " +
+                      std::to_string(FDocument->LineOfOffset(trailing)) +
+                      "; it would be lost. Write one record per line or one document per file.");
 }
 
 void TWholeJsonObjectReader::ParseWholeFile() {

@@ -17,6 +17,8 @@ class TWholeJsonObjectReader : public TJsonObjectReader {
 
  private:
   void ParseWholeFile();
+  // Raises when another JSON value follows the document: the parser would ignore it.
+  void RefuseSeveralDocuments() const;
 };
 
 // The file's text with common wrappings removed: a callback wrapper "data(...)", leading

@@ -36,15 +36,15 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 void TFolderChoiceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
-  ini.WriteString(section, "DataFolder", FDataFolder);
+  ini.WriteString(section, "DataFolder", FStoredDataFolder.ToStore(ini, FDataFolder));
   ini.WriteBool(section, "Recursive", FRecursive);
   ini.WriteString(section, "Filter", FFilter);
   ini.WriteBool(section, "MoveFiles", FMoveFiles);
-  ini.WriteString(section, "MoveToFolder", FMoveToFolder);
+  ini.WriteString(section, "MoveToFolder", FStoredMoveToFolder.ToStore(ini, FMoveToFolder));
 }
 
 void TFolderChoiceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
-  FDataFolder = ResolveSessionPath(ini, ini.ReadString(section, "DataFolder", ""));
+  FDataFolder = FStoredDataFolder.Load(ini, ini.ReadString(section, "DataFolder", ""));
   FRecursive = ini.ReadBool(section, "Recursive", false);
   FFilter = ini.ReadString(section, "Filter", "");
   if (FFilter.empty()) {
@@ -52,7 +52,7 @@ void TFolderChoiceOptions::LoadFromIni(const TIniFile& ini, const std::string& s
     FFilter = ext.empty() || SameText(ext, "all") ? "*.*" : "*." + ext;
   }
   FMoveFiles = ini.ReadBool(section, "MoveFiles", false);
-  FMoveToFolder = ResolveSessionPath(ini, ini.ReadString(section, "MoveToFolder", ""));
+  FMoveToFolder = FStoredMoveToFolder.Load(ini, ini.ReadString(section, "MoveToFolder", ""));
   Refresh();
 }
 

@@ -48,6 +48,8 @@ class TFolderChoiceOptions : public TSourceSetChoiceOptions {
   const TFolderScanner& Scanner() const { return FScanner; }
 
  private:
+  TStoredPath FStoredDataFolder;
+  TStoredPath FStoredMoveToFolder;
   std::vector<std::string> FItemNames;
   TFolderScanner FScanner;
 };

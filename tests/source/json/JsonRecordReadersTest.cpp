@@ -69,7 +69,6 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
       {"CommentThenObjectLines", "# head\n// note\n{\"a\":1}\r\n{\"a\":2}\r\n", TLayout::OneLine,
        "[]", 2},
       {"Utf16ObjectLines", Utf16LE("{\"a\":1}\r\n{\"a\":2}\r\n"), TLayout::OneLine, "[]", 2},
-      {"SecondLineNotObject", "{\"a\":1}\n[1]\n", TLayout::Whole, "{}", 1},
       {"MultiLine", "{\n \"a\": 1\n}\n{\n \"a\": 2\n}\n", TLayout::MultiLine, "[]", 2},
       {"MultiLineCommentsBetween", "# x\n{\n \"a\": 1\n},\n\n// y\n{\n \"a\": 2\n}\n",
        TLayout::MultiLine, "[]", 2},
@@ -274,6 +273,32 @@ TEST(WholeJsonObjectReaderTest, UnusableDocumentsFail) {
   WriteWholeFile(twoLines, "[1,\n2]");
   TWholeJsonObjectReader array(twoLines);
   EXPECT_EQ(array.Document().Root().Count(), 2u);
+}
+
+// A file of object lines whose head holds a broken line is not taken for one object per
+// line, so it reaches the whole-document reader; reading only its first object would drop
+// every other record without a word.
+TEST(WholeJsonObjectReaderTest, SeveralDocumentsAreRefusedNotCutToTheFirst) {
+  TempDir dir;
+  for (const char* content : {"{\"a\":1}\n{\"a\":\n{\"a\":3}\n", "{\"a\":1}\n[1]\n"}) {
+    SCOPED_TRACE(content);
+    const std::string lines = dir.File("lines.json");
+    WriteWholeFile(lines, content);
+    try {
+      const auto reader = TJsonFormatDetector::Instance().CreateObjectReader(lines);
+      FAIL() << "the records after the first were dropped";
+    } catch (const ELumbrixError& e) {
+      EXPECT_EQ(std::string(e.what()), "File \"" + lines +
+                                           "\" holds more JSON after its first document, from "
+                                           "line 2; it would be lost. Write one record per line "
+                                           "or one document per file.");
+    }
+  }
+  // What may follow a document: blanks, comments, and the rest of a callback wrapper.
+  const std::string tail = dir.File("tail.json");
+  WriteWholeFile(tail, "data({\"a\":[1,2]});\n// end\n/* done */\n");
+  TWholeJsonObjectReader wrapped(tail);
+  EXPECT_EQ(wrapped.Document().Root().MemberByName("a").Count(), 2u);
 }
 
 TEST(WholeJsonObjectReaderTest, CleanJsonText) {

@@ -107,6 +107,8 @@ TEST_F(FolderScanTest, ChoiceNamesItemsAndLoadsOlderMasks) {
   EXPECT_EQ(choice.IndexOfItem("/2020/jan.json"), 1);
   EXPECT_EQ(choice.IndexOfItem("mar.json"), -1);
   EXPECT_EQ(choice.ToAbsolute("feb.json"), folder + "/feb.json");
+  choice.SaveToFile(session, "Load");
+  EXPECT_NE(test::ReadWholeFile(session).find("DataFolder=data\n"), std::string::npos);
 
   TJsonSourceOptions source;
   choice.FFileNameAsColumn = true;
