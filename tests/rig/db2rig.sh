@@ -129,6 +129,9 @@ Database = $database
 UseServerSidePrepare = 1
 BatchSize = 1
 ByteaAsLongVarBinary = 1
+# Statement-level rollback ("-2"): a failed statement is undone alone and its transaction
+# goes on, as on DB2, so one refused row does not abort the rows committed after it.
+Protocol = 7.4-2
 INI
   cat >"$state/rig.env" <<ENV
 ODBCSYSINI=$state

@@ -1,6 +1,7 @@
 #include "db/factory/DBKindRegistration.h"
 
 #include "app/RttiUtil.h"
+#include "db/destoptions/TableDestOptions.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/logon/DB2DBLogonOption.h"
@@ -16,6 +17,7 @@ void RegisterDBKindClasses() {
   if (done)
     return;
   done = true;
+  TRttiUtil::RegisterClass<TTableDestOptions>();
   TRttiUtil::RegisterClassAs<TDB2DBLogonOption>(GetDBClassName("DB2", "DBLogonOption"));
   TRttiUtil::RegisterClassAs<TDB2DBHelper>(GetDBClassName("DB2", "DBHelper"));
   TRttiUtil::RegisterClassAs<TDB2DBDictionary>(GetDBClassName("DB2", "DBDictionary"));

@@ -153,7 +153,8 @@ void TOneByOneExecutor::SetLargeObject(TDBParam& p, TFieldType type, std::string
   } else {
     p.SetParamType(TParamType::ptInput);
     std::istringstream stream{std::string(value)};
-    p.LoadFromStream(stream, type);
+    // The stream holds 8-bit text here; read as a wide type it would be taken for UTF-16.
+    p.LoadFromStream(stream, type == ftWideMemo ? ftMemo : type);
   }
 }
 

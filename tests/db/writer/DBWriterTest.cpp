@@ -1,0 +1,342 @@
+// lumbrix-test-labels: sqlite db2rig
+// The database writer on a real SQLite file and on the DB2 kind over the DB2 rig
+// (PostgreSQL through psqlODBC, configured for statement-level rollback so that a failing
+// row leaves its transaction usable, as DB2 does). The rows come from a reader driven by a
+// test loop in the converter's order: BeginRecord, SetValue per column, Write; a failing row
+// goes to the bad-row file. DB2's MERGE cannot run on the rig: its text is checked in
+// SqlCreatorTest, and upsert runs here on SQLite only.
+#include <gtest/gtest.h>
+
+#include "app/Errors.h"
+#include "app/IniFile.h"
+#include "app/Startup.h"
+#include "db/access/DBConnection.h"
+#include "db/access/DBQuery.h"
+#include "db/destoptions/DBTableStruct.h"
+#include "db/factory/DBConvertObjectFactory.h"
+#include "db/factory/DBObjectFactory.h"
+#include "db/factory/SqlExecutor.h"
+#include "db/logon/DBLogon.h"
+#include "db/logon/PasswordCipher.h"
+#include "db/writer/DBWriter.h"
+#include "session/BadFileCreator.h"
+#include "support/Db2Rig.h"
+#include "support/TableReader.h"
+#include "support/TestSupport.h"
+
+namespace lumbrix {
+namespace {
+
+struct TKindCase {
+  const char* Name;
+  const char* Kind;
+  bool Rig;
+};
+
+void PrintTo(const TKindCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class TBadRowReader : public test::TTableReader {
+ public:
+  TBadRowReader(std::string badFile, std::vector<std::string> columns,
+                std::vector<std::vector<std::string>> rows)
+      : TTableReader(std::move(columns), std::move(rows)), FBadFile(std::move(badFile)) {}
+  std::string GetBadFileName() override { return FBadFile; }
+
+ private:
+  std::string FBadFile;
+};
+
+const std::vector<std::string> kColumns = {"id", "name", "qty", "amount", "flag", "created"};
+
+// Row i (from 1) of the 2,500-row source; the comments name what each rule exercises.
+std::vector<std::string> SourceRow(int i) {
+  const std::string n = std::to_string(i);
+  std::string qty = n;
+  if (i % 7 == 0)
+    qty = "";  // typed null
+  else if (i % 11 == 0)
+    qty = "(42)";  // parenthesised number
+  else if (i % 23 == 0)
+    qty = "(null)";
+  std::string name = "n" + n;
+  if (i % 19 == 0)
+    name = "NULL";  // the field's null marker
+  std::string flag = i % 2 == 0 ? "true" : "false";
+  if (i % 13 == 0)
+    flag = "N/A";
+  std::string created =
+      "2020-01-15 10:30:" + std::string(i % 60 < 10 ? "0" : "") + std::to_string(i % 60);
+  if (i % 17 == 0)
+    created = "1900-01-01";  // no date
+  return {n, name, qty, n + ".5", flag, created};
+}
+
+class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
+ protected:
+  void SetUp() override {
+    RunUnitStartup();
+    FFactory = std::make_unique<TDBObjectFactory>(GetParam().Kind);
+    TIniFile ini(FDir.File("logon.jif"));
+    if (GetParam().Rig) {
+      auto rig = test::LoadDb2Rig();
+      ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
+      ini.WriteString("TargetDB", "DBType", "DB2");
+      ini.WriteString("TargetDB", "Username", rig->User);
+      ini.WriteString("TargetDB", "PasswordEncrypted", "1");
+      ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
+      ini.WriteString("TargetDB", "Database", rig->Dsn);
+      ini.WriteString("TargetDB", "Protocol", "Standard");
+    } else {
+      ini.WriteString("TargetDB", "DBType", "Sqlite");
+      ini.WriteString("TargetDB", "Database", FDir.File("writer.db"));
+    }
+    ASSERT_TRUE(FFactory->GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
+    if (GetParam().Rig)
+      FFactory->GetSqlExecutor().Execute(
+          "drop schema if exists writer_test cascade;\ncreate schema writer_test;\n"
+          "create table writer_test.w_orders (id integer primary key, name varchar(80), "
+          "qty integer, amount double precision, flag smallint, created timestamp);");
+    else
+      FFactory->GetSqlExecutor().Execute(
+          "create table w_orders (id integer primary key, name varchar(80), qty integer, "
+          "amount double, flag boolean, created timestamp);");
+    FConvert.SetConnection(&FFactory->GetConnection());
+    FWriter = FConvert.CreateWriter();
+    FTable.SetObjectFactory(FFactory.get());
+  }
+
+  std::string Schema() const { return GetParam().Rig ? "writer_test" : ""; }
+  std::string Qualified() const { return GetParam().Rig ? "writer_test.w_orders" : "w_orders"; }
+
+  // The structure as the destination options give it: filled from the database, then the
+  // written fields with their date formats and null markers.
+  void Configure(const std::string& loadType, const std::vector<std::string>& fields,
+                 const std::string& key = "") {
+    FTable.Clear();
+    FTable.SetSchema(Schema());
+    FTable.SetTableName("w_orders");
+    FTable.SetLoadType(loadType);
+    FTable.SetUpdateKey(key);
+    FTable.FillStruct();
+    FTable.SetFieldNames(fields);
+    FTable.DateFormats().Add("created", "yyyy-mm-dd hh24:mi:ss");
+    FTable.NullValues().Add("name", "NULL");
+    FWriter->SetTableStruct(&FTable);
+  }
+
+  // The converter's row loop; returns the rows that failed. `afterWrite` sees every written
+  // record.
+  int Run(TBadRowReader& reader, const std::function<void()>& afterWrite = {}) {
+    TBadFileCreator badFile;
+    reader.Open();
+    badFile.SetReader(&reader);
+    badFile.StartCreate();
+    FWriter->BeforeWork();
+    int failed = 0;
+    for (; reader.HasNext(); reader.Next()) {
+      try {
+        FWriter->BeginRecord();
+        for (int c = 0; c < reader.ColumnCount(); ++c)
+          FWriter->SetValue(c, reader.ColumnValue(c));
+        FWriter->Write();
+        if (afterWrite)
+          afterWrite();
+      } catch (const ELumbrixError& e) {
+        ++failed;
+        FLastError = e.what();
+        badFile.AddBadRow();
+      }
+    }
+    FWriter->AfterWork();
+    badFile.EndCreate();
+    return failed;
+  }
+
+  // Through a second connection: only committed rows are seen.
+  std::int64_t CommittedCount() {
+    TDBObjectFactory other(GetParam().Kind);
+    EXPECT_TRUE(other.GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
+    return Count(other.GetConnection());
+  }
+
+  std::int64_t Count(TDBConnection& connection) {
+    TDBQuery q(&connection);
+    q.SetSQL("select count(*) from " + Qualified());
+    q.Open();
+    return std::stoll(q.Fields(0).AsString());
+  }
+
+  // id=value texts of one column, "(null)" for null.
+  std::string Column(const std::string& column, const std::string& ids) {
+    TDBQuery q(&FFactory->GetConnection());
+    q.SetSQL("select id, " + column + " from " + Qualified() + " where id in (" + ids +
+             ") order by id");
+    q.Open();
+    std::string text;
+    for (; !q.Eof(); q.Next())
+      text += q.Fields(0).AsString() + "=" +
+              (q.Fields(1).IsNull() ? std::string("(null)") : q.Fields(1).AsString()) + " ";
+    return text;
+  }
+
+  test::ScopedUserHome FHome;
+  test::TempDir FDir;
+  std::unique_ptr<TDBObjectFactory> FFactory;
+  TDBConvertObjectFactory FConvert;
+  std::unique_ptr<TDBWriter> FWriter;
+  TDBTableStruct FTable;
+  std::string FLastError;
+};
+
+TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 2500; ++i)
+    rows.push_back(SourceRow(i));
+  // Index 1499: a duplicate key that the database refuses, with a quote and a line break
+  // for the bad-row file. Index 699: a quantity that is no number, refused before the
+  // database sees it.
+  rows[1499] = {"1", "bad \"quoted\"\r\nname", "5", "1.5", "true", "2020-01-15 10:30:00"};
+  rows[699][2] = "12x";
+  Configure("Append", kColumns);
+  EXPECT_EQ(FWriter->GetDescription(),
+            GetParam().Rig ? "To Table: \"writer_test\".\"w_orders\"" : "To Table: \"w_orders\"");
+  TBadRowReader reader(FDir.File("orders_bad.txt"), kColumns, rows);
+  auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
+  std::vector<std::pair<int, std::int64_t>> seen;
+  const int failed = Run(reader, [&] {
+    const int written = uni.RecordIndex();
+    if (written == 999 || written == 1000 || written == 1999 || written == 2000)
+      seen.emplace_back(written, CommittedCount());
+  });
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::int64_t>>{
+                      {999, 0}, {1000, 1000}, {1999, 1000}, {2000, 2000}}));
+  EXPECT_EQ(CommittedCount(), 2498);
+  EXPECT_NE(FLastError.find("insert into"), std::string::npos) << FLastError;
+
+  const std::string bad = test::ReadWholeFile(FDir.File("orders_bad.txt"));
+  EXPECT_NE(bad.find("\"700\",\"n700\",\"12x\""), std::string::npos) << bad;
+  EXPECT_NE(bad.find("\"1\",\"bad \"\"quoted\"\" name\",\"5\""), std::string::npos) << bad;
+
+  EXPECT_EQ(Column("qty", "1,7,11,23"), "1=1 7=(null) 11=42 23=(null) ");
+  EXPECT_EQ(Column("name", "18,19"), "18=n18 19=(null) ");
+  EXPECT_EQ(Column("flag", "1,2,13"), "1=0 2=1 13=(null) ");
+  EXPECT_EQ(Column("amount", "3"), "3=3.5 ");
+  EXPECT_EQ(Column("created", "16,17"), "16=2020-01-15 10:30:16 17=(null) ");
+}
+
+TEST_P(DBWriterTest, ReplaceEmptiesTheTableFirst) {
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, {SourceRow(1), SourceRow(2)});
+  ASSERT_EQ(Run(first), 0);
+  Configure("Replace", kColumns);
+  TBadRowReader second(FDir.File("b_bad.txt"), kColumns, {SourceRow(2), SourceRow(3)});
+  EXPECT_EQ(Run(second), 0);
+  EXPECT_EQ(Column("name", "1,2,3"), "2=n2 3=n3 ");
+}
+
+TEST_P(DBWriterTest, UpdateByKeyWritesOnlyTheMappedFields) {
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, {SourceRow(1), SourceRow(2)});
+  ASSERT_EQ(Run(first), 0);
+  Configure("Update", {"id", "name"}, "ID");
+  TBadRowReader second(FDir.File("b_bad.txt"), {"id", "name"},
+                       {{"2", "two"}, {"1", "it's one"}, {"9", "none"}});
+  EXPECT_EQ(Run(second), 0);
+  EXPECT_EQ(Column("name", "1,2,9"), "1=it's one 2=two ");
+  EXPECT_EQ(Column("qty", "1,2"), "1=1 2=2 ");
+}
+
+TEST_P(DBWriterTest, UpdateKeyOutsideTheWrittenFieldsIsRefusedBeforeAnyWrite) {
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, {SourceRow(1)});
+  ASSERT_EQ(Run(first), 0);
+  Configure("Update", {"name"}, "id");
+  try {
+    FWriter->BeforeWork();
+    FAIL() << "no error";
+  } catch (const ELumbrixError& e) {
+    EXPECT_STREQ(e.what(),
+                 "The update key id is not one of the written fields; map it to a source column.");
+  }
+  EXPECT_EQ(CommittedCount(), 1);
+}
+
+TEST_P(DBWriterTest, IntegersOfTenDigitsAndMoreAreBoundAsText) {
+  Configure("Append", kColumns);
+  FWriter->BeforeWork();
+  auto& query = dynamic_cast<TUniDBWriter&>(*FWriter).Query();
+  FWriter->BeginRecord();
+  FWriter->SetValue(2, "12345678901");
+  EXPECT_EQ(query.ParamByName("p_qty_0").Slot(), TDBParam::TSlot::Text);
+  EXPECT_EQ(query.ParamByName("p_qty_0").TextValue(), "12345678901");
+  FWriter->SetValue(2, " 123 ");
+  EXPECT_EQ(query.ParamByName("p_qty_0").Slot(), TDBParam::TSlot::Int);
+  EXPECT_EQ(query.ParamByName("p_qty_0").IntValue(), 123);
+  try {
+    FWriter->SetValue(3, "abc");
+    FAIL() << "no error";
+  } catch (const ELumbrixError& e) {
+    EXPECT_STREQ(e.what(),
+                 "TOneByOneExecutor.SetValue amount\r\n'abc' is not a valid floating point value");
+  }
+  FWriter->AfterWork();
+}
+
+TEST_P(DBWriterTest, EmptyFieldListIsRefused) {
+  Configure("Append", {});
+  try {
+    FWriter->BeforeWork();
+    FAIL() << "no error";
+  } catch (const ELumbrixError& e) {
+    EXPECT_STREQ(e.what(), "FieldNames is not init.");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DBWriterTest,
+                         ::testing::Values(TKindCase{"Sqlite", "Sqlite", false},
+                                           TKindCase{"DB2rig", "DB2", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Upsert runs on SQLite only (the rig cannot run DB2's MERGE).
+TEST(SqliteWriterTest, UpsertInsertsNewKeysAndUpdatesOldOnes) {
+  RunUnitStartup();
+  test::ScopedUserHome home;
+  test::TempDir dir;
+  TDBObjectFactory factory("Sqlite");
+  TIniFile ini(dir.File("logon.jif"));
+  ini.WriteString("TargetDB", "DBType", "Sqlite");
+  ini.WriteString("TargetDB", "Database", dir.File("u.db"));
+  ASSERT_TRUE(factory.GetLogon().LogonViaIni(dir.File("logon.jif"), "TargetDB"));
+  factory.GetSqlExecutor().Execute(
+      "create table t (id integer primary key, name varchar(20));\n"
+      "insert into t values (1, 'old');");
+  TDBConvertObjectFactory convert;
+  convert.SetConnection(&factory.GetConnection());
+  auto writer = convert.CreateWriter();
+  EXPECT_EQ(writer->ClassName(), "TSqliteWriter");
+  TDBTableStruct table;
+  table.SetObjectFactory(&factory);
+  table.SetTableName("t");
+  table.SetLoadType("Upsert");
+  table.SetUpdateKey("id");
+  table.FillStruct();
+  writer->SetTableStruct(&table);
+  writer->BeforeWork();
+  for (const auto& [id, name] : {std::pair{"1", "new"}, std::pair{"2", "two"}}) {
+    writer->BeginRecord();
+    writer->SetValue(0, id);
+    writer->SetValue(1, name);
+    writer->Write();
+  }
+  writer->AfterWork();
+  TDBQuery q(&factory.GetConnection());
+  q.SetSQL("select group_concat(id || '=' || name, ' ') from (select * from t order by id)");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "1=new 2=two");
+}
+
+}  // namespace
+}  // namespace lumbrix
