@@ -7,6 +7,7 @@
 #include "db/logon/DB2DBLogonOption.h"
 #include "db/logon/DBKindNames.h"
 #include "db/logon/SqliteDBLogonOption.h"
+#include "db/tablecreate/TableCreator.h"
 #include "db/writer/DBWriter.h"
 #include "source/parsers/DateFormatParser.h"
 
@@ -22,10 +23,12 @@ void RegisterDBKindClasses() {
   TRttiUtil::RegisterClassAs<TDB2DBHelper>(GetDBClassName("DB2", "DBHelper"));
   TRttiUtil::RegisterClassAs<TDB2DBDictionary>(GetDBClassName("DB2", "DBDictionary"));
   TRttiUtil::RegisterClassAs<TDB2Writer>(GetDBClassName("DB2", "Writer"));
+  TRttiUtil::RegisterClassAs<TDB2TableCreator>(GetDBClassName("DB2", "TableCreator"));
   TRttiUtil::RegisterClassAs<TSqliteDBLogonOption>(GetDBClassName("Sqlite", "DBLogonOption"));
   TRttiUtil::RegisterClassAs<TSqliteDBHelper>(GetDBClassName("Sqlite", "DBHelper"));
   TRttiUtil::RegisterClassAs<TSqliteDBDictionary>(GetDBClassName("Sqlite", "DBDictionary"));
   TRttiUtil::RegisterClassAs<TSqliteWriter>(GetDBClassName("Sqlite", "Writer"));
+  TRttiUtil::RegisterClassAs<TSqliteTableCreator>(GetDBClassName("Sqlite", "TableCreator"));
   // SQLite keeps dates as the texts it is given, so its kind uses the plain date parser
   // until a parser that rewrites values to ISO 8601 exists.
   TRttiUtil::RegisterClassAs<TDateFormatParser>(GetDBClassName("Sqlite", "DateFormatParser"));

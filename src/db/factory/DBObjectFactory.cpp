@@ -9,6 +9,7 @@
 #include "db/logon/DBLogon.h"
 #include "db/logon/DBLogonForm.h"
 #include "db/logon/LogonOption.h"
+#include "db/tablecreate/TableCreator.h"
 
 namespace lumbrix {
 
@@ -54,6 +55,10 @@ std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(const std::s
 
 std::unique_ptr<TDBLogon> TDBObjectFactory::CreateLogon(const std::string& kind) {
   return std::make_unique<TDBLogon>(kind);
+}
+
+std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const std::string& kind) {
+  return TRttiUtil::CreateAs<TTableCreator>(GetDBClassName(kind, "TableCreator"));
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TDBConnection& connection) {

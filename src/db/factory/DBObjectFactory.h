@@ -12,6 +12,7 @@ class TDBLogon;
 class TDBLogonForm;
 class TDBLogonOption;
 class TSqlExecutor;
+class TTableCreator;
 
 // Everything of one database kind: the logon with its connection, the dictionary of that
 // connection and a statement executor on it, and class-level creation of the kind's helpers,
@@ -37,6 +38,7 @@ class TDBObjectFactory {
   static std::unique_ptr<TDBLogonForm> CreateLogonForm(const std::string& kind);
   static std::unique_ptr<TDBLogonOption> CreateLogonOption(const std::string& kind);
   static std::unique_ptr<TDBLogon> CreateLogon(const std::string& kind);
+  static std::unique_ptr<TTableCreator> CreateTableCreator(const std::string& kind);
   // The dictionary of the connection's provider, bound to the connection (not owned).
   static std::unique_ptr<TDBDictionary> CreateDictionary(TDBConnection& connection);
   static std::unique_ptr<TSqlExecutor> CreateSqlExecutor(TDBConnection& connection);
