@@ -35,7 +35,14 @@ const char* const kUsage =
     "  db2_port=PORT      (or port=)\n"
     "  db2_unicode=1|0    connect in Unicode\n"
     "\n"
-    "Names are matched without letter case; the first occurrence of a name counts.\n";
+    "Names are matched without letter case; the first occurrence of a name counts.\n"
+    "\n"
+    "Exit codes of an unattended run:\n"
+    "  0  every item of every session ended \"Success\"\n"
+    "  1  the run finished, but an item failed or was only partly written\n"
+    "  2  nothing could run: bad parameters, logon failure, a missing or invalid\n"
+    "     session or workspace file (also one line of a workspace), a failed SQL script\n"
+    "When standard error is a terminal, progress is shown there; the log file gets none of it.\n";
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "app/CmdLineProcessor.h"
 #include "app/Errors.h"
+#include "app/RunProgressDisplay.h"
 #include "app/UserFolders.h"
 #include "db/access/DBConnection.h"
 #include "db/factory/DBConvertObjectFactory.h"
@@ -101,20 +103,19 @@ bool TApp::IsCommandLineMode() const {
   return !gArguments.empty();
 }
 
-bool TApp::RunCommandLine() {
-  return false;
+int TApp::RunCommandLine() {
+  return static_cast<int>(TRunExitCode::NothingRan);
 }
 
 int TApp::Run() {
   Global().Debug("Start " + FAppName);
   if (IsCommandLineMode()) {
-    bool succeeded = false;
     try {
-      succeeded = RunCommandLine();
+      return RunCommandLine();
     } catch (const ELumbrixError& e) {
       Global().Debug(e.what());
     }
-    return succeeded ? 0 : 1;
+    return static_cast<int>(TRunExitCode::NothingRan);
   }
   FInteractive = true;
   FExceptionLogAppender =
@@ -299,10 +300,25 @@ void TDBConvertApp::ReplaceDestDBType(const std::string& kind) {
   PublishDBFactories();
 }
 
-bool TDBConvertApp::RunCommandLine() {
-  std::fprintf(stderr, "%s: no command-line processor is built into this program yet\n",
-               AppName().c_str());
-  return false;
+int TDBConvertApp::RunCommandLine() {
+  TDBConvertCmdLineProcessor processor(Arguments());
+  processor.SetSessionObjectFactory(&SessionObjectFactory());
+  processor.SetSourceDBObjectFactory(SourceDBFactory());
+  processor.SetDestDBObjectFactory(DestDBFactory());
+  processor.SetSourceConvertObjectFactory(SourceConvertFactory());
+  processor.SetDestConvertObjectFactory(DestConvertFactory());
+  processor.SetDestKindChanger([this](const std::string& kind, TDBConvertCmdLineProcessor& p) {
+    ReplaceDestDBType(kind);
+    p.SetDestDBObjectFactory(DestDBFactory());
+    p.SetDestConvertObjectFactory(DestConvertFactory());
+  });
+  std::unique_ptr<TRunProgressDisplay> display;
+  if (TRunProgressDisplay::StderrIsTerminal()) {
+    display = std::make_unique<TRunProgressDisplay>(stderr);
+    processor.SetProgressDisplay(display.get());
+  }
+  processor.Execute();
+  return processor.ExitCode();
 }
 
 void TDBConvertApp::GetSystemInformation(std::string& text) const {

@@ -37,7 +37,8 @@ class TApp : public TObject {
   virtual bool IsCommandLineMode() const;
   // Runs the chosen mode and returns the process exit code (0 = the run succeeded).
   virtual int Run();
-  virtual bool RunCommandLine();
+  // The unattended run; returns the process exit code (see TRunExitCode).
+  virtual int RunCommandLine();
   virtual int RunInteractive() = 0;
   virtual void GetSystemInformation(std::string& text) const;
 
@@ -100,7 +101,7 @@ class TDBConvertApp : public TConvertApp {
   const std::string& SourceDBType() const { return FSourceDBType; }
   const std::string& DestDBType() const { return FDestDBType; }
 
-  bool RunCommandLine() override;
+  int RunCommandLine() override;
   void GetSystemInformation(std::string& text) const override;
 
   // "DB Type: " + kind + "\r\n" + "Version: " + server version, or empty text when the

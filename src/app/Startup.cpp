@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "db/factory/DBKindRegistration.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
+#include "session/ConvertSessionExecutor.h"
 #include "source/SourceClasses.h"
 
 namespace lumbrix {
@@ -34,6 +35,7 @@ void RunUnitStartup() {
   ReadDatabaseImportSetting();
   RegisterSourceClasses();
   RegisterDBKindClasses();
+  RegisterConvertSessionExecutor();
 }
 
 }  // namespace lumbrix

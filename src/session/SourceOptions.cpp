@@ -7,6 +7,7 @@
 #include "app/StrUtils.h"
 #include "session/ProgressMonitor.h"
 #include "source/download/FileDownloader.h"
+#include "source/json/JsonReader.h"
 #include "source/parsers/ConvertError.h"
 #include "source/reader/FileReader.h"
 
@@ -141,8 +142,14 @@ void TSourceOptions::ReadStructure() {
     FSourceColumns.emplace_back(reader.ColumnName(c));
   const std::int64_t samples = std::min<std::int64_t>(rows, kSampleRowCount);
   for (std::int64_t r = 0; r < samples; ++r) {
-    if (r > 0)
-      reader.Next();
+    if (r > 0) {
+      try {
+        reader.Next();
+      } catch (const EJsonRecordParseError&) {
+        // A record that does not parse is no sample; the run reports it as a row error.
+        continue;
+      }
+    }
     std::vector<std::string>& row = FSampleRows.emplace_back();
     row.reserve(columns);
     for (int c = 0; c < columns; ++c)

@@ -1,0 +1,377 @@
+#include "session/IterativeConverter.h"
+
+#include <utility>
+
+#include "app/Errors.h"
+#include "app/Log.h"
+#include "app/StrUtils.h"
+#include "session/BadFileCreator.h"
+#include "session/ConvertItem.h"
+#include "session/DataWriter.h"
+#include "source/json/JsonReader.h"
+#include "source/reader/DataReader.h"
+
+namespace lumbrix {
+
+namespace {
+
+TIterativeConverter::TProcessMessagesHook gProcessMessages;
+
+TLogger& Global() {
+  return TLog::GetLogger("Global");
+}
+
+// Up to the first line break: the parser's own text without the line note.
+std::string FirstLine(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+// The JSON reader a chain of decorators ends in, or null.
+const TJsonReader* FindJsonReader(TDataReader* reader) {
+  while (reader) {
+    if (const auto* json = dynamic_cast<const TJsonReader*>(reader))
+      return json;
+    const auto* filter = dynamic_cast<const TFilterDataReader*>(reader);
+    reader = filter ? filter->Inner() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TIterativeConverter::SetProcessMessagesHook(TProcessMessagesHook hook) {
+  gProcessMessages = std::move(hook);
+}
+
+TIterativeConverter::TIterativeConverter() = default;
+TIterativeConverter::~TIterativeConverter() = default;
+
+bool TIterativeConverter::Execute() {
+  bool started = false;
+  try {
+    Init();
+    StartConvert();
+    started = true;
+    ConvertLoop();
+    EndConvert();
+  } catch (...) {
+    if (started) {
+      try {
+        AbortConvert();
+      } catch (const std::exception& e) {
+        Global().Error(std::string("AbortConvert: ") + e.what());
+      }
+    }
+    Cleanup();
+    throw;
+  }
+  Cleanup();
+  return true;
+}
+
+void TIterativeConverter::StartConvert() {
+  FStopRequested = false;
+  FLoggedErrorCount = 0;
+  CalcTotalRows();
+  FStatus.ConvertedRows = 0;
+  FStatus.ErrorCount = 0;
+  FStatus.StatusMessage.clear();
+  FStatus.LastError.clear();
+  FStatus.StartTick = GetTickMs();
+  FStatus.DoStart();
+}
+
+void TIterativeConverter::EndConvert() {
+  if (!FStopRequested && FStatus.ErrorCount == 0 && FStatus.ConvertedRows != FStatus.TotalRows)
+    FStatus.TotalRows = FStatus.ConvertedRows;
+  EndStatus();
+}
+
+void TIterativeConverter::EndStatus() {
+  FStatus.EndTick = GetTickMs();
+  FStatus.DoEnd();
+}
+
+bool TIterativeConverter::ErrorLimitExceeded() const {
+  return FMaxErrors > 0 && FStatus.ErrorCount > FMaxErrors;
+}
+
+bool TIterativeConverter::ShouldStop() {
+  if (FStopRequested)
+    return true;
+  if (ErrorLimitExceeded()) {
+    FStatus.StatusMessage = "Maxinum error count (" + std::to_string(FMaxErrors) + ") exceeded. ";
+    Global().Info(FStatus.StatusMessage);
+    FStatus.DoMessage();
+    return true;
+  }
+  return !IsTotalUnknown() && FStatus.TotalRows < GetRowIndex();
+}
+
+void TIterativeConverter::ConvertLoop() {
+  FDataIndex = 0;
+  FCurrentStep = "HasNext";
+  while (HasNext() && !ShouldStop()) {
+    FCurrentStep = "ConvertOneRecord";
+    ConvertOneRecord();
+    FCurrentStep = "DoAfterConvertOneRecord";
+    DoAfterConvertOneRecord();
+    FCurrentStep = "Next";
+    Next();
+    ++FDataIndex;
+  }
+}
+
+void TIterativeConverter::DoAfterConvertOneRecord() {
+  const std::int64_t converted = GetRowIndex() - FStatus.ErrorCount;
+  FStatus.ConvertedRows = converted < 0 ? 0 : converted;
+  FStatus.DoProgress();
+  ProcessMessages();
+}
+
+void TIterativeConverter::ProcessMessages() {
+  if (!gProcessMessages)
+    return;
+  // A clock read per row is cheap next to a row's conversion; a pump per row is not.
+  const double now = GetTickMs();
+  if (now - FLastPumpTick < kPumpIntervalMs)
+    return;
+  FLastPumpTick = now;
+  gProcessMessages();
+}
+
+void TGridDataConverter::Init() {
+  Global().Debug("TGridDataConverter.Init ConvertItem.Prepare");
+  FConvertItem->Prepare();
+  Global().Debug("TGridDataConverter.Init DataReader");
+  FDataReader = FConvertItem->GetDataReader();
+  Global().Debug("TGridDataConverter.Init DataWriter");
+  FDataWriter = FConvertItem->GetDataWriter();
+  if (!FDataWriter)
+    throw ELumbrixError("TGridDataConverter.Init: the destination has no data writer");
+  Global().Debug("TGridDataConverter.Init BadFileCreator");
+  FBadFileCreator = &FConvertItem->GetBadFileCreator();
+  FMaxErrors = FConvertItem->GetErrorsToAllow();
+  FStatus.SourceText = FDataReader->GetDescription();
+  FStatus.DestText = FDataWriter->GetDescription();
+  Global().Debug("TGridDataConverter.Init DataReader.Open");
+  FDataReader->Open();
+  Global().Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+  FConvertItem->DoAfterDataReaderOpen();
+  Global().Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
+  FBadFileCreator->StartCreate();
+  FColumnCount = FDataReader->ColumnCount();
+}
+
+void TGridDataConverter::CalcTotalRows() {
+  FStatus.TotalRows = FDataReader->RowCount();
+  Global().Debug("CalcTotalRows: " + std::to_string(FStatus.TotalRows));
+}
+
+bool TGridDataConverter::IsFirstOfWork() const {
+  const TDestOptions* dest = FConvertItem->DestOptions();
+  return !dest || !dest->IsMultiItem || dest->IsFirstItem;
+}
+
+bool TGridDataConverter::IsLastOfWork() const {
+  const TDestOptions* dest = FConvertItem->DestOptions();
+  return !dest || !dest->IsMultiItem || dest->IsLastItem;
+}
+
+void TGridDataConverter::StartConvert() {
+  TIterativeConverter::StartConvert();
+  try {
+    if (IsFirstOfWork() || FOpenWorkWriter != FDataWriter) {
+      Global().Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+      FDataWriter->BeforeWork();
+      FOpenWorkWriter = FDataWriter;
+    }
+    Global().Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+    if (!FDataReader->IsRowCountUnknown() && FDataReader->RowCount() > 0)
+      StepOverUnparsedRecords([this] { FDataReader->GotoIndex(1); });
+    Global().Debug("TGridDataConverter.StartConvert Done");
+  } catch (const std::exception& e) {
+    HandleRowException(e.what());
+    throw ELumbrixError(e.what());
+  }
+}
+
+void TGridDataConverter::EndWriterWork() {
+  TDataWriter* writer = FOpenWorkWriter;
+  // Cleared first: a failing AfterWork is not retried by FinishOpenWork.
+  FOpenWorkWriter = nullptr;
+  if (writer)
+    writer->AfterWork();
+}
+
+void TGridDataConverter::EndConvert() {
+  try {
+    if (IsLastOfWork()) {
+      Global().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+      EndWriterWork();
+    }
+    Global().Debug("TGridDataConverter.EndConvert Done");
+  } catch (const std::exception& e) {
+    // The rows of the open work are lost with it; the item must not read as a success.
+    HandleRowException(e.what());
+    throw;
+  }
+  if (FBadFileCreator->HasRows())
+    HandleRowException("Please see the Bad File: " + FBadFileCreator->FileName() + ".");
+  TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::AbortConvert() {
+  // Commits what was written, as a finished item would; the later items of a file set go on
+  // with the same work, so it stays open for them unless this was the last.
+  if (FOpenWorkWriter && IsLastOfWork()) {
+    try {
+      EndWriterWork();
+    } catch (const std::exception& e) {
+      HandleRowException(e.what());
+    }
+  }
+  EndStatus();
+}
+
+void TGridDataConverter::FinishOpenWork() {
+  if (!FOpenWorkWriter)
+    return;
+  Global().Debug("TGridDataConverter.FinishOpenWork DataWriter.AfterWork");
+  try {
+    EndWriterWork();
+  } catch (const std::exception& e) {
+    HandleRowException(e.what());
+  }
+}
+
+void TGridDataConverter::Cleanup() {
+  if (FBadFileCreator)
+    FBadFileCreator->EndCreate();
+  if (FDataReader)
+    FDataReader->Close();
+}
+
+bool TGridDataConverter::HasNext() {
+  return FDataReader->HasNext();
+}
+
+void TGridDataConverter::Next() {
+  StepOverUnparsedRecords([this] { FDataReader->Next(); });
+}
+
+template <class TStep>
+void TGridDataConverter::StepOverUnparsedRecords(TStep step) {
+  try {
+    step();
+    return;
+  } catch (const EJsonRecordParseError& e) {
+    UnparsedRecordError(e);
+  }
+  while (FDataReader->HasNext() && !ErrorLimitExceeded() && !FStopRequested) {
+    try {
+      FDataReader->Next();
+      return;
+    } catch (const EJsonRecordParseError& e) {
+      UnparsedRecordError(e);
+    }
+  }
+}
+
+void TGridDataConverter::UnparsedRecordError(const EJsonRecordParseError& error) {
+  ++FStatus.ErrorCount;
+  std::vector<std::string> values;
+  if (const TJsonReader* json = FindJsonReader(FDataReader); json && json->RecordFailed())
+    values.push_back(json->FailedRecordText());
+  FBadFileCreator->AddBadRow(values);
+  HandleError("Can not parse JSON on line " + std::to_string(error.LineNo()),
+              FirstLine(error.what()));
+}
+
+bool TGridDataConverter::IsTotalUnknown() {
+  return FDataReader->IsRowCountUnknown();
+}
+
+std::int64_t TGridDataConverter::GetRowIndex() {
+  return FDataReader->GetRowNo();
+}
+
+void TGridDataConverter::ConvertOneRecord() {
+  FDataWriter->BeginRecord();
+  for (int i = 0; i < FColumnCount; ++i) {
+    std::string_view value;
+    try {
+      value = FDataReader->FilteredValue(i);
+    } catch (const std::exception& e) {
+      Global().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" +
+                     std::to_string(i) + ")");
+      ReadError(e);
+      return;
+    }
+    try {
+      FDataWriter->SetValue(i, value);
+    } catch (const std::exception& e) {
+      Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" +
+                     std::to_string(i) + ")");
+      SetValueError(e, i, value);
+      return;
+    }
+  }
+  try {
+    FDataWriter->Write();
+  } catch (const std::exception& e) {
+    if (FStatus.ErrorCount < 20)
+      Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
+                     FDataReader->GetPositionText() + ": " + e.what());
+    else if (FStatus.ErrorCount == 20)
+      Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+    WriteError(e);
+  }
+}
+
+void TGridDataConverter::ReadError(const std::exception& error) {
+  ++FStatus.ErrorCount;
+  HandleError("Read Data Error, at: " + FDataReader->GetPositionText(), error.what());
+}
+
+void TGridDataConverter::SetValueError(const std::exception& error, int index,
+                                       std::string_view value) {
+  ++FStatus.ErrorCount;
+  // The value view may not outlive the reader's next call.
+  std::string text =
+      "Set Value Error, at " + FDataReader->GetPositionText() + ", Col: " + std::to_string(index) +
+      " [" + std::string(FDataReader->ColumnName(index)) + "]" + ", Value: " + std::string(value);
+  FBadFileCreator->AddBadRow();
+  HandleError(text, error.what());
+}
+
+void TGridDataConverter::WriteError(const std::exception& error) {
+  ++FStatus.ErrorCount;
+  std::string text = "Write Data Error, at: " + FDataReader->GetPositionText() + "\r\n";
+  for (int i = 0; i < FColumnCount; ++i) {
+    const std::string value = Trim(std::string(FDataReader->ColumnValue(i)));
+    text += "Col: " + std::to_string(i) + "  Value: " + value +
+            "  Length: " + std::to_string(value.size()) + "\r\n";
+  }
+  FBadFileCreator->AddBadRow();
+  HandleError(text, error.what());
+}
+
+void TGridDataConverter::HandleError(const std::string& text, const std::string& message) {
+  FStatus.LastError = text + "\r\n" + message;
+  FStatus.DoError();
+  if (FLoggedErrorCount < 5) {
+    ++FLoggedErrorCount;
+    Global().Error(message);
+  }
+}
+
+void TGridDataConverter::HandleRowException(const std::string& message) {
+  FStatus.LastError =
+      "On record index " + std::to_string(FDataReader ? GetRowIndex() : 0) + ", " + message;
+  FStatus.DoError();
+  Global().Error(message);
+}
+
+}  // namespace lumbrix

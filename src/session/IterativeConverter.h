@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "session/ConvertStatus.h"
+
+namespace lumbrix {
+
+class TBadFileCreator;
+class TConvertItem;
+class TDataReader;
+class TDataWriter;
+class EJsonRecordParseError;
+
+// A row loop with stop, error-limit and progress handling. Subclasses supply the rows.
+// Main thread only; Stop may be called from inside the message processing between rows.
+class TIterativeConverter {
+ public:
+  // Lets the user-interface library process pending messages between rows (the stop button
+  // is served there). Left empty by the command line. Called at most every kPumpIntervalMs.
+  using TProcessMessagesHook = std::function<void()>;
+  static void SetProcessMessagesHook(TProcessMessagesHook hook);
+  static constexpr double kPumpIntervalMs = 30;
+
+  TIterativeConverter();
+  virtual ~TIterativeConverter();
+  TIterativeConverter(const TIterativeConverter&) = delete;
+  TIterativeConverter& operator=(const TIterativeConverter&) = delete;
+
+  // True, or raises what a step raised (after Cleanup).
+  bool Execute();
+  void Stop() { FStopRequested = true; }
+  bool IsStopped() const { return FStopRequested; }
+  TConvertStatus& GetStatus() { return FStatus; }
+  // The loop step in progress, or the one that failed.
+  const std::string& CurrentStep() const { return FCurrentStep; }
+  // Rows passed through the loop in the current item.
+  std::int64_t DataIndex() const { return FDataIndex; }
+
+ protected:
+  virtual void Init() {}
+  virtual void StartConvert();
+  virtual void EndConvert();
+  virtual void Cleanup() {}
+  virtual bool HasNext() = 0;
+  virtual void Next() = 0;
+  virtual void ConvertOneRecord() = 0;
+  virtual bool IsTotalUnknown() { return FStatus.TotalRows == -1; }
+  virtual void CalcTotalRows() = 0;
+  virtual std::int64_t GetRowIndex() = 0;
+  // After a failure past StartConvert: whatever was written must not be left behind
+  // half-done. The status then still shows the rows written so far.
+  virtual void AbortConvert() {}
+
+  bool ShouldStop();
+  bool ErrorLimitExceeded() const;
+  void ConvertLoop();
+  void DoAfterConvertOneRecord();
+  void ProcessMessages();
+  void EndStatus();
+
+  bool FStopRequested = false;
+  int FMaxErrors = 0;
+  TConvertStatus FStatus;
+  int FLoggedErrorCount = 0;
+  std::int64_t FDataIndex = 0;
+  std::string FCurrentStep;
+
+ private:
+  double FLastPumpTick = 0;
+};
+
+// The row loop over the convert item's reader and writer, with per-row error capture and
+// the bad-row file. Neither the item nor its reader, writer and bad-row file are owned.
+class TGridDataConverter : public TIterativeConverter {
+ public:
+  void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
+
+  // Ends the writer's work when it is still open: a file set that stopped or failed before
+  // its last item would otherwise leave its transaction to be decided at exit.
+  void FinishOpenWork();
+  // True between the writer's BeforeWork and its AfterWork.
+  bool HasOpenWork() const { return FOpenWorkWriter != nullptr; }
+
+ protected:
+  void Init() override;
+  void StartConvert() override;
+  void EndConvert() override;
+  void Cleanup() override;
+  bool HasNext() override;
+  void Next() override;
+  void ConvertOneRecord() override;
+  bool IsTotalUnknown() override;
+  void CalcTotalRows() override;
+  std::int64_t GetRowIndex() override;
+  void AbortConvert() override;
+
+ private:
+  bool IsFirstOfWork() const;
+  bool IsLastOfWork() const;
+  void EndWriterWork();
+  // Runs a positioning step of the reader; records that do not parse become row errors and
+  // the reader moves on to the next record, until a record parses, the rows end or the error
+  // limit is reached.
+  template <class TStep>
+  void StepOverUnparsedRecords(TStep step);
+  void UnparsedRecordError(const EJsonRecordParseError& error);
+  void ReadError(const std::exception& error);
+  void SetValueError(const std::exception& error, int index, std::string_view value);
+  void WriteError(const std::exception& error);
+  void HandleError(const std::string& text, const std::string& message);
+  void HandleRowException(const std::string& message);
+
+  TConvertItem* FConvertItem = nullptr;
+  int FColumnCount = 0;
+  TDataReader* FDataReader = nullptr;
+  TDataWriter* FDataWriter = nullptr;
+  TBadFileCreator* FBadFileCreator = nullptr;
+  // The writer between its BeforeWork and its AfterWork.
+  TDataWriter* FOpenWorkWriter = nullptr;
+};
+
+}  // namespace lumbrix
