@@ -51,6 +51,9 @@ class TBadRowReader : public test::TTableReader {
 
 const std::vector<std::string> kColumns = {"id", "name", "qty", "amount", "flag", "created"};
 
+const std::vector<std::pair<int, std::int64_t>> kCommitPoints = {
+    {999, 0}, {1000, 1000}, {1999, 1000}, {2000, 2000}};
+
 // Row i (from 1) of the 2,500-row source; the comments name what each rule exercises.
 std::vector<std::string> SourceRow(int i) {
   const std::string n = std::to_string(i);
@@ -72,6 +75,20 @@ std::vector<std::string> SourceRow(int i) {
   if (i % 17 == 0)
     created = "1900-01-01";  // no date
   return {n, name, qty, n + ".5", flag, created};
+}
+
+// Rows 1..count with names prefix + id, for replacing, updating and upserting.
+std::vector<std::vector<std::string>> NamedRows(int count, const std::string& prefix,
+                                                bool allColumns) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= count; ++i) {
+    std::vector<std::string> row = SourceRow(i);
+    row[1] = prefix + std::to_string(i);
+    if (!allColumns)
+      row.resize(2);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
@@ -161,15 +178,26 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
   }
 
   // Through a second connection: only committed rows are seen.
-  std::int64_t CommittedCount() {
+  std::int64_t CommittedCount(const std::string& where = "") {
     TDBObjectFactory other(GetParam().Kind);
     EXPECT_TRUE(other.GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
-    return Count(other.GetConnection());
+    return Count(other.GetConnection(), where);
   }
 
-  std::int64_t Count(TDBConnection& connection) {
+  // Committed counts seen after the 999th, 1000th, 1999th and 2000th written record.
+  using TSeen = std::vector<std::pair<int, std::int64_t>>;
+  int RunWatchingCommits(TBadRowReader& reader, TSeen& seen, const std::string& where = "") {
+    auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
+    return Run(reader, [&] {
+      const int written = uni.RecordIndex();
+      if (written == 999 || written == 1000 || written == 1999 || written == 2000)
+        seen.emplace_back(written, CommittedCount(where));
+    });
+  }
+
+  std::int64_t Count(TDBConnection& connection, const std::string& where = "") {
     TDBQuery q(&connection);
-    q.SetSQL("select count(*) from " + Qualified());
+    q.SetSQL("select count(*) from " + Qualified() + (where.empty() ? "" : " where " + where));
     q.Open();
     return std::stoll(q.Fields(0).AsString());
   }
@@ -210,16 +238,9 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   EXPECT_EQ(FWriter->GetDescription(), GetParam().Rig ? "To Table: \"" + FSchema + "\".\"w_orders\""
                                                       : std::string("To Table: \"w_orders\""));
   TBadRowReader reader(FDir.File("orders_bad.txt"), kColumns, rows);
-  auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
-  std::vector<std::pair<int, std::int64_t>> seen;
-  const int failed = Run(reader, [&] {
-    const int written = uni.RecordIndex();
-    if (written == 999 || written == 1000 || written == 1999 || written == 2000)
-      seen.emplace_back(written, CommittedCount());
-  });
-  EXPECT_EQ(failed, 2);
-  EXPECT_EQ(seen, (std::vector<std::pair<int, std::int64_t>>{
-                      {999, 0}, {1000, 1000}, {1999, 1000}, {2000, 2000}}));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(reader, seen), 2);
+  EXPECT_EQ(seen, kCommitPoints);
   EXPECT_EQ(CommittedCount(), 2498);
   EXPECT_NE(FLastError.find("insert into"), std::string::npos) << FLastError;
 
@@ -232,6 +253,44 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   EXPECT_EQ(Column("flag", "1,2,13"), "1=0 2=1 13=(null) ");
   EXPECT_EQ(Column("amount", "3"), "3=3.5 ");
   EXPECT_EQ(Column("created", "16,17"), "16=2020-01-15 10:30:16 17=(null) ");
+}
+
+TEST_P(DBWriterTest, ReplaceThenUpdateOf2500RowsCommitEveryThousand) {
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, {SourceRow(9999)});
+  ASSERT_EQ(Run(first), 0);
+
+  Configure("Replace", kColumns);
+  TBadRowReader replace(FDir.File("b_bad.txt"), kColumns, NamedRows(2500, "r", true));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(replace, seen), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount(), 2500);
+  EXPECT_EQ(Column("name", "1,2500,9999"), "1=r1 2500=r2500 ");
+
+  Configure("Update", {"id", "name"}, "id");
+  TBadRowReader update(FDir.File("c_bad.txt"), {"id", "name"}, NamedRows(2500, "u", false));
+  seen.clear();
+  EXPECT_EQ(RunWatchingCommits(update, seen, "name like 'u%'"), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount("name like 'u%'"), 2500);
+  EXPECT_EQ(Column("qty", "2,3"), "2=2 3=3 ");
+}
+
+TEST_P(DBWriterTest, UpsertOf2500RowsCommitsEveryThousand) {
+  if (GetParam().Rig)
+    GTEST_SKIP() << "the rig cannot run DB2's MERGE; its text is checked in SqlCreatorTest";
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, NamedRows(1250, "old", true));
+  ASSERT_EQ(Run(first), 0);
+  Configure("Upsert", {"id", "name"}, "id");
+  TBadRowReader upsert(FDir.File("b_bad.txt"), {"id", "name"}, NamedRows(2500, "v", false));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(upsert, seen, "name like 'v%'"), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount(), 2500);
+  EXPECT_EQ(CommittedCount("name like 'v%'"), 2500);
+  EXPECT_EQ(Column("qty", "1,2500"), "1=1 2500=(null) ");
 }
 
 TEST_P(DBWriterTest, ReplaceEmptiesTheTableFirst) {
