@@ -437,6 +437,11 @@ TDateTimeValue TSqlCreator::ParseDate(int index, std::string_view value) {
   return FTableStruct->DateParser().ParseDateTime(value, format);
 }
 
+bool TSqlCreator::IsPlainForBinding(int index, std::string_view value) const {
+  return FNumberFormats[static_cast<std::size_t>(index)] == TNumberFormat::nfNormal &&
+         IsPlainNumber(value, FNumberParser.DecimalSeparator() == ".");
+}
+
 std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
   return FTableStruct->DateParser().ConvertValueText(value,
                                                      FTableStruct->DateFormats().Value(fieldName));

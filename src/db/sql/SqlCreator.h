@@ -64,6 +64,10 @@ class TSqlCreator : public TObject {
   // target "DB" for binding, "SQL" for literals. The first value converted for a field
   // decides its number format for the rest of the run.
   std::string FormatNumber(int index, std::string_view value, std::string_view target);
+  // True when FormatNumber(index, value, "DB") would give the value back unchanged, known
+  // without building it: the field's format is decided as plain and the value is a plain
+  // number. The row loop reads such values directly.
+  bool IsPlainForBinding(int index, std::string_view value) const;
   // The value read by the field's format; a field without one gets the format detected from
   // this value, kept for the rest of the run.
   TDateTimeValue ParseDate(int index, std::string_view value);
