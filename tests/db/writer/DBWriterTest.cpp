@@ -1,4 +1,5 @@
 // lumbrix-test-labels: sqlite db2rig
+// lumbrix-test-lock: db2rig-writer-tables
 // The database writer on a real SQLite file and on the DB2 kind over the DB2 rig
 // (PostgreSQL through psqlODBC, configured for statement-level rollback so that a failing
 // row leaves its transaction usable, as DB2 does). The rows come from a reader driven by a
