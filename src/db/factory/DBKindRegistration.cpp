@@ -9,7 +9,6 @@
 #include "db/logon/SqliteDBLogonOption.h"
 #include "db/tablecreate/TableCreator.h"
 #include "db/writer/DBWriter.h"
-#include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {
 
@@ -29,9 +28,6 @@ void RegisterDBKindClasses() {
   TRttiUtil::RegisterClassAs<TSqliteDBDictionary>(GetDBClassName("Sqlite", "DBDictionary"));
   TRttiUtil::RegisterClassAs<TSqliteWriter>(GetDBClassName("Sqlite", "Writer"));
   TRttiUtil::RegisterClassAs<TSqliteTableCreator>(GetDBClassName("Sqlite", "TableCreator"));
-  // SQLite keeps dates as the texts it is given, so its kind uses the plain date parser
-  // until a parser that rewrites values to ISO 8601 exists.
-  TRttiUtil::RegisterClassAs<TDateFormatParser>(GetDBClassName("Sqlite", "DateFormatParser"));
 }
 
 }  // namespace lumbrix

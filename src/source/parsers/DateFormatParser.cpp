@@ -355,6 +355,18 @@ void TDateFormatParser::ReadGroup(TToken token, std::string_view text, TParts& p
 }
 
 TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::string_view format) {
+  return TryParseDateTime(value, format).value_or(TDateTimeValue());
+}
+
+bool TDateFormatParser::IsKnownFormat(std::string_view format) {
+  if (IsExcelFormat(format) || SameText(format, kIsoDate) || FDetector.IndexOfFormat(format) >= 0)
+    return true;
+  EnsureFormatNames();
+  return FFormatNames.find(format) != FFormatNames.end();
+}
+
+std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_view value,
+                                                                  std::string_view format) {
   if (IsExcelFormat(format))
     return ParseExcelValue(value, format);
   if (SameText(format, kIsoDate))
@@ -366,7 +378,7 @@ TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::str
     if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
       index = FDetector.IndexOfFormat(found->second);
     if (index < 0)
-      return TDateTimeValue();
+      return std::nullopt;
   }
   // Detection reads values trimmed, unquoted and in upper case; a value it recognised that
   // way is read the same way here.
@@ -374,7 +386,7 @@ TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::str
   if (!FDetector.MatchEntry(index, value, &FGroups)) {
     subject = TDateFormatDetector::DetectionSubject(value);
     if (!FDetector.MatchEntry(index, subject, &FGroups))
-      return TDateTimeValue();
+      return std::nullopt;
   }
   TParts parts;
   const auto& tokens = FEntryTokens[index];

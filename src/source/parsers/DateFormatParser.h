@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,10 @@ class TDateFormatParser : public TObject {
   // The value read by the pattern of `format`; 1900-01-01 00:00:00.000 when the pattern does
   // not fit. Throws EConvertError when the parts read do not form a valid date-time.
   TDateTimeValue ParseDateTime(std::string_view value, std::string_view format);
+  // As ParseDateTime, but nothing when the format is unknown or its pattern does not fit.
+  std::optional<TDateTimeValue> TryParseDateTime(std::string_view value, std::string_view format);
+  // A format name this parser can read values of (a detector name or its translation).
+  bool IsKnownFormat(std::string_view format);
 
   // "Auto Detect" followed by every translated format name: the choices for a field.
   const std::vector<std::string>& GetFormatList();
