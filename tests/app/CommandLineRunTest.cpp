@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchOptions.h"
+#include "db/logon/SqliteDBLogonOption.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -188,6 +190,24 @@ TEST_F(CommandLineRunTest, SqlScriptsRunOnTheDestinationAndFailuresExitTwo) {
       LogText().find("can not execute sql file, check your parameter sql/source_sql/dest_sql."),
       std::string::npos);
   EXPECT_EQ(Rows(), std::vector<std::string>{"7:seven"});
+}
+
+TEST_F(CommandLineRunTest, ProducedBatchScriptRunsTheSessionWithItsStoredLogon) {
+  WriteWholeFile(Dir.File("orders.json"), JsonLines(1, 2));
+  WriteSession("orders.jif", "SourceFile=orders.json\n", false);
+  TSqliteDBLogonOption logon;
+  logon.FDatabase = Dir.File("demo.db");
+  TLogonBatchOptions options(nullptr, &logon);
+  options.ExeName = LUMBRIX_EXE;
+  options.SessionFile = Dir.File("orders.jif");
+  options.LogFile = TBatchOptions::DefaultLogFileOf(options.SessionFile);
+  options.BatchFile = TBatchOptions::DefaultBatchFileOf(options.SessionFile);
+  ASSERT_TRUE(options.Validate());
+  options.CreateBatchFile();
+  // Started directly, from another folder, as a scheduler would.
+  EXPECT_EQ(test::RunProgram(options.BatchFile, {}, Home.Path().string()), 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2"}));
+  EXPECT_NE(ReadWholeFile(options.LogFile).find("Total Convert Records: 2"), std::string::npos);
 }
 
 }  // namespace
