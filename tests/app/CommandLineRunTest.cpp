@@ -86,7 +86,12 @@ TEST_F(CommandLineRunTest, OneFileSessionImportsWithTheTargetDBLogonAndExitsZero
   WriteWholeFile(Dir.File("in/orders.json"), JsonLines(1, 3));
   WriteSession("orders.jif", "SourceFile=in/orders.json\n");
   // Started elsewhere: the session's relative paths are taken against its own folder.
-  EXPECT_EQ(RunIn(Home.Path().string(), {"session=" + Dir.File("orders.jif")}), 0) << LogText();
+  const std::string screen = Dir.File("screen.txt");
+  EXPECT_EQ(test::RunProgram(LUMBRIX_EXE, {"session=" + Dir.File("orders.jif"), "logfile=" + Log()},
+                             Home.Path().string(), screen),
+            0)
+      << LogText();
+  EXPECT_EQ(ReadWholeFile(screen), "");  // standard error is no terminal: no progress display
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2", "3:n3"}));
   const std::string log = LogText();
   EXPECT_NE(log.find("Start Convert"), std::string::npos);
