@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "app/StrUtils.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/factory/DBObjectFactory.h"
@@ -41,9 +41,12 @@ class CommandLineDb2RigTest : public ::testing::Test {
     RunUnitStartup();
     Rig = test::LoadDb2Rig();  // also points unixODBC at the rig, for the child processes too
     ASSERT_TRUE(Rig) << test::Db2RigMissingMessage();
+    // One schema per test: CTest runs the rig's tests side by side.
+    Schema = "runs_" + LowerCase(::testing::UnitTest::GetInstance()->current_test_info()->name());
     WriteFile(Dir.File("create.sql"),
-              "drop schema if exists runs_test cascade;\ncreate schema runs_test;\n"
-              "create table runs_test.r_orders (id integer primary key, name varchar(40));\n");
+              "drop schema if exists " + Schema + " cascade;\ncreate schema " + Schema +
+                  ";\ncreate table " + Schema +
+                  ".r_orders (id integer primary key, name varchar(40));\n");
     ASSERT_EQ(Run({"dest_sql=create.sql"}), 0) << LogText();
   }
 
@@ -65,9 +68,8 @@ class CommandLineDb2RigTest : public ::testing::Test {
     WriteFile(Dir.File(name), std::string("[Load]\nConvertType=") +
                                   (set ? "JsonSetToTable\nSourceType=JsonSet\n"
                                        : "JsonToTable\nSourceType=Json\n") +
-                                  "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=runs_test\n"
-                                  "DestTable=r_orders\nDestFields=id**|name**\n" +
-                                  keys);
+                                  "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
+                                  "\nDestTable=r_orders\nDestFields=id**|name**\n" + keys);
   }
 
   std::string Rows() {
@@ -79,7 +81,7 @@ class CommandLineDb2RigTest : public ::testing::Test {
     params.Add("db2_port", "50000");
     EXPECT_TRUE(factory.GetLogon().LogonViaCmd(params));
     TDBQuery q(&factory.GetConnection());
-    q.SetSQL("select id, name from runs_test.r_orders order by id");
+    q.SetSQL("select id, name from " + Schema + ".r_orders order by id");
     q.Open();
     std::string text;
     for (; !q.Eof(); q.Next())
@@ -88,6 +90,7 @@ class CommandLineDb2RigTest : public ::testing::Test {
   }
 
   std::optional<test::TDb2Rig> Rig;
+  std::string Schema;
   test::ScopedUserHome Home;
   test::TempDir Dir;
 };

@@ -148,6 +148,21 @@ TEST_F(CommandLineRunTest, WorkspaceRunsEveryLineAndReportsTheMissingOne) {
   EXPECT_NE(LogText().find("workspace file: nowhere.lst not exists."), std::string::npos);
 }
 
+TEST_F(CommandLineRunTest, SessionWhoseSourceIsMissingEndsTheWorkspaceRun) {
+  WriteWholeFile(Dir.File("b.json"), JsonLines(2, 2));
+  WriteSession("gone.jif", "SourceFile=gone.json\n");
+  WriteSession("b.jif", "SourceFile=b.json\n");
+  WriteWholeFile(Dir.File("all.lst"), "gone.jif\nb.jif\n");
+  EXPECT_EQ(Run({"workspace=all.lst", "session=b.jif"}), 2);
+  EXPECT_TRUE(Rows().empty());
+  const std::string log = LogText();
+  const std::size_t last = log.rfind("[error]\t");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(log.find("[error]\tCan not find file: ", last), last) << log;
+  EXPECT_NE(log.find("gone.json", last), std::string::npos) << log;
+  EXPECT_EQ(log.find("b.jif\n", last), std::string::npos);
+}
+
 TEST_F(CommandLineRunTest, ErrorLimitStopsAfterFiftyOneAttempts) {
   std::string text;
   for (int i = 1; i <= 80; ++i)
