@@ -9,15 +9,17 @@ function(add_lumbrix_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   # Tests labelled db2rig run between the rig's start and stop tests (tests/CMakeLists.txt).
-  set(rig_properties "")
+  set(extra_properties "")
   if("db2rig" IN_LIST ARG_LABELS)
-    set(rig_properties FIXTURES_REQUIRED db2rig)
+    set(extra_properties FIXTURES_REQUIRED db2rig)
   endif()
   # Cases that share something outside the process (a system account, say) never run at
   # the same time.
   if(ARG_LOCK)
-    list(APPEND rig_properties RESOURCE_LOCK ${ARG_LOCK})
+    list(APPEND extra_properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
+  # A case that hangs fails after ten minutes instead of holding up the whole run.
+  list(APPEND extra_properties TIMEOUT 600)
   target_link_libraries(${name} PRIVATE lumbrix_core lumbrix_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   list(LENGTH ARG_LABELS label_count)
   set(label_properties LABELS "${ARG_LABELS}")
@@ -27,7 +29,7 @@ function(add_lumbrix_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${label_properties} ENVIRONMENT "LUMBRIX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    ${rig_properties}
+    ${extra_properties}
     DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests flattens a list in PROPERTIES ("LABELS a b ENVIRONMENT ..." sets
   # LABELS to "a" and shifts every later pair), so a test with several labels gets them

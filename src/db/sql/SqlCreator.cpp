@@ -56,13 +56,20 @@ bool IsIdentifierByte(char c) {
          u >= 0x80;
 }
 
-bool IsPlainDigits(std::string_view text) {
+// Digits with an optional minus sign and, when allowed, one decimal point between digits:
+// a text that every notation's rewriting leaves as it is.
+bool IsPlainNumber(std::string_view text, bool allowPoint) {
   std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
   if (i == text.size() || text.size() > 18)
     return false;
-  for (; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9')
+  bool point = false;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    if (text[k] >= '0' && text[k] <= '9')
+      continue;
+    if (text[k] != '.' || !allowPoint || point || k == i || k + 1 == text.size())
       return false;
+    point = true;
+  }
   return true;
 }
 
@@ -231,10 +238,12 @@ void TSqlCreator::ClassifyFields() {
   FFieldTypes.assign(n, ftUnknown);
   FNullMarkers.assign(n, std::string());
   FHasNullMarker.assign(n, 0);
+  FDateFormatOf.assign(n, std::string());
   for (std::size_t i = 0; i < n; ++i) {
     FIsDate[i] = ContainsText(FDateFields, fields[i]);
     FIsNumeric[i] = ContainsText(FNumericFields, fields[i]);
     FFieldTypes[i] = table.FieldType(fields[i]);
+    FDateFormatOf[i] = table.DateFormats().Value(fields[i]);
     const int marker = table.NullValues().IndexOfName(fields[i]);
     if (marker >= 0) {
       FHasNullMarker[i] = 1;
@@ -412,9 +421,25 @@ std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::st
                                     NumberFormatName(format));
   }
   // The common case needs no rewriting in any notation that can be detected for it.
-  if (format == TNumberFormat::nfNormal && IsPlainDigits(value))
+  const bool pointStays = target != "DB" || FNumberParser.DecimalSeparator() == ".";
+  if (format == TNumberFormat::nfNormal && IsPlainNumber(value, pointStays))
     return std::string(value);
   return FNumberParser.Normalize(value, format, target);
+}
+
+TDateTimeValue TSqlCreator::ParseDate(int index, std::string_view value) {
+  const std::string& field = FieldNames().at(static_cast<std::size_t>(index));
+  std::string format = FTableStruct->DateFormats().Value(field);
+  if (format.empty()) {
+    format = FTableStruct->DateParser().DetectValueFormat(value);
+    FTableStruct->DateFormats().SetValue(field, format);
+  }
+  return FTableStruct->DateParser().ParseDateTime(value, format);
+}
+
+bool TSqlCreator::IsPlainForBinding(int index, std::string_view value) const {
+  return FNumberFormats[static_cast<std::size_t>(index)] == TNumberFormat::nfNormal &&
+         IsPlainNumber(value, FNumberParser.DecimalSeparator() == ".");
 }
 
 std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
@@ -423,7 +448,8 @@ std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_vie
 }
 
 std::string TSqlCreator::ConvertDateAt(int index, std::string_view value) {
-  return ConvertDate(FieldNames().at(static_cast<std::size_t>(index)), value);
+  return FTableStruct->DateParser().ConvertValueText(
+      value, FDateFormatOf.at(static_cast<std::size_t>(index)));
 }
 
 std::string TSqlCreator::NumericLiteral(int index, std::string value) {

@@ -8,6 +8,7 @@
 #include "app/RttiUtil.h"
 #include "app/StrUtils.h"
 #include "db/access/DBTypes.h"
+#include "source/parsers/DateTimeValue.h"
 #include "source/parsers/NumberFormatParser.h"
 
 namespace lumbrix {
@@ -63,7 +64,15 @@ class TSqlCreator : public TObject {
   // target "DB" for binding, "SQL" for literals. The first value converted for a field
   // decides its number format for the rest of the run.
   std::string FormatNumber(int index, std::string_view value, std::string_view target);
+  // True when FormatNumber(index, value, "DB") would give the value back unchanged, known
+  // without building it: the field's format is decided as plain and the value is a plain
+  // number. The row loop reads such values directly.
+  bool IsPlainForBinding(int index, std::string_view value) const;
+  // The value read by the field's format; a field without one gets the format detected from
+  // this value, kept for the rest of the run.
+  TDateTimeValue ParseDate(int index, std::string_view value);
   std::string ConvertDate(std::string_view fieldName, std::string_view value);
+  // Indexed form for the row loop, with the format the field had at Prepare.
   std::string ConvertDateAt(int index, std::string_view value);
 
   // The statement with field `index`'s parameter references replaced by the value as a
@@ -110,6 +119,7 @@ class TSqlCreator : public TObject {
   std::vector<TFieldType> FFieldTypes;
   std::vector<std::string> FNullMarkers;
   std::vector<char> FHasNullMarker;
+  std::vector<std::string> FDateFormatOf;
 };
 
 }  // namespace lumbrix

@@ -21,7 +21,8 @@ namespace lumbrix {
 namespace {
 
 bool IsNoNumber(std::string_view trimmed) {
-  return trimmed.empty() || trimmed == "-" || trimmed == "--" || SameText(trimmed, "N/A");
+  return trimmed.empty() || trimmed == "-" || trimmed == "--" ||
+         (trimmed.size() == 3 && SameText(trimmed, "N/A"));
 }
 
 // A number written in parentheses counts by what stands between them; they give no sign.
@@ -165,7 +166,15 @@ void TOneByOneExecutor::SetInteger(int index, TDBParam& p, TFieldType type,
     SetTypedNull(p, type);
     return;
   }
-  const std::string t = FSqlCreator->FormatNumber(index, InsideParentheses(trimmed), "DB");
+  const std::string_view inner = InsideParentheses(trimmed);
+  if (inner.size() <= 9 && FSqlCreator->IsPlainForBinding(index, inner) &&
+      inner.find('.') == std::string_view::npos) {
+    std::int32_t n = 0;
+    std::from_chars(inner.data(), inner.data() + inner.size(), n);
+    p.SetAsInteger(n);
+    return;
+  }
+  const std::string t = FSqlCreator->FormatNumber(index, inner, "DB");
   // Ten digits and more may not fit 32 bits: the database converts the text itself.
   if (t.size() > 9) {
     p.SetAsString(t);
@@ -183,7 +192,14 @@ void TOneByOneExecutor::SetFloat(int index, TDBParam& p, TFieldType type, std::s
     SetTypedNull(p, type);
     return;
   }
-  std::string t = FSqlCreator->FormatNumber(index, InsideParentheses(trimmed), "DB");
+  const std::string_view inner = InsideParentheses(trimmed);
+  if (type != ftLargeint && FSqlCreator->IsPlainForBinding(index, inner)) {
+    double number = 0;
+    std::from_chars(inner.data(), inner.data() + inner.size(), number);
+    p.SetAsFloat(number);
+    return;
+  }
+  std::string t = FSqlCreator->FormatNumber(index, inner, "DB");
   // A 64-bit integer keeps every digit; through a double it would lose those past 2^53.
   if (type == ftLargeint) {
     if (const auto n = TryStrToInt64(t)) {
@@ -249,7 +265,7 @@ void TOneByOneExecutor::ConvertValue(int index, std::string_view value) {
     case ftTimeStampOffset: {
       const std::string_view trimmed = TrimView(value);
       const std::string& name = (*FFieldNames)[i];
-      FDateLog += name + "=>\"" + std::string(trimmed) + "\"    ";
+      FDateLog.append(name).append("=>\"").append(trimmed).append("\"    ");
       if (TSqlCreator::IsNullDate(trimmed))
         SetTypedNull(p, ft);
       else

@@ -241,5 +241,18 @@ TEST(SqlCreatorTest, NumberFormatIsDecidedByTheFirstValue) {
   EXPECT_EQ(creator.FormatNumber(0, "77", "SQL"), "77");
 }
 
+TEST(SqlCreatorTest, ParseDateDetectsAMissingFormatOnce) {
+  TTableStruct table;
+  FillStruct(table, "Sqlite", {{"D", ftDate, "date"}});
+  TSqlCreator creator;
+  creator.SetTableStruct(&table);
+  creator.Prepare();
+  const TDateTimeValue value = creator.ParseDate(0, "2020-01-15 10:30:00");
+  EXPECT_EQ(value.Year, 2020);
+  EXPECT_EQ(value.Day, 15);
+  EXPECT_EQ(value.Minute, 30);
+  EXPECT_EQ(table.DateFormats().Value("D"), "yyyy-mm-dd hh24:mi:ss");
+}
+
 }  // namespace
 }  // namespace lumbrix

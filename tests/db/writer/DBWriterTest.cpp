@@ -1,4 +1,5 @@
 // lumbrix-test-labels: sqlite db2rig
+// lumbrix-test-lock: db2rig-writer-tables
 // The database writer on a real SQLite file and on the DB2 kind over the DB2 rig
 // (PostgreSQL through psqlODBC, configured for statement-level rollback so that a failing
 // row leaves its transaction usable, as DB2 does). The rows come from a reader driven by a
@@ -9,6 +10,7 @@
 
 #include "app/Errors.h"
 #include "app/IniFile.h"
+#include "app/Log.h"
 #include "app/Startup.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
@@ -50,6 +52,9 @@ class TBadRowReader : public test::TTableReader {
 
 const std::vector<std::string> kColumns = {"id", "name", "qty", "amount", "flag", "created"};
 
+const std::vector<std::pair<int, std::int64_t>> kCommitPoints = {
+    {999, 0}, {1000, 1000}, {1999, 1000}, {2000, 2000}};
+
 // Row i (from 1) of the 2,500-row source; the comments name what each rule exercises.
 std::vector<std::string> SourceRow(int i) {
   const std::string n = std::to_string(i);
@@ -73,6 +78,20 @@ std::vector<std::string> SourceRow(int i) {
   return {n, name, qty, n + ".5", flag, created};
 }
 
+// Rows 1..count with names prefix + id, for replacing, updating and upserting.
+std::vector<std::vector<std::string>> NamedRows(int count, const std::string& prefix,
+                                                bool allColumns) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= count; ++i) {
+    std::vector<std::string> row = SourceRow(i);
+    row[1] = prefix + std::to_string(i);
+    if (!allColumns)
+      row.resize(2);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
  protected:
   void SetUp() override {
@@ -93,12 +112,17 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
       ini.WriteString("TargetDB", "Database", FDir.File("writer.db"));
     }
     ASSERT_TRUE(FFactory->GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
-    if (GetParam().Rig)
+    if (GetParam().Rig) {
+      // A schema per test: CTest runs the tests side by side, and one test's DROP SCHEMA
+      // must not wait for the open transaction of another.
+      const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      FSchema = "writer_" + LowerCase(test.substr(0, std::min<std::size_t>(test.find('/'), 40)));
       FFactory->GetSqlExecutor().Execute(
-          "drop schema if exists writer_test cascade;\ncreate schema writer_test;\n"
-          "create table writer_test.w_orders (id integer primary key, name varchar(80), "
-          "qty integer, amount double precision, flag smallint, created timestamp);");
-    else
+          "drop schema if exists " + FSchema + " cascade;\ncreate schema " + FSchema + ";\n" +
+          "create table " + FSchema +
+          ".w_orders (id integer primary key, name varchar(80), qty integer, amount double "
+          "precision, flag smallint, created timestamp);");
+    } else
       FFactory->GetSqlExecutor().Execute(
           "create table w_orders (id integer primary key, name varchar(80), qty integer, "
           "amount double, flag boolean, created timestamp);");
@@ -107,8 +131,8 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
     FTable.SetObjectFactory(FFactory.get());
   }
 
-  std::string Schema() const { return GetParam().Rig ? "writer_test" : ""; }
-  std::string Qualified() const { return GetParam().Rig ? "writer_test.w_orders" : "w_orders"; }
+  std::string Schema() const { return FSchema; }
+  std::string Qualified() const { return FSchema.empty() ? "w_orders" : FSchema + ".w_orders"; }
 
   // The structure as the destination options give it: filled from the database, then the
   // written fields with their date formats and null markers.
@@ -155,15 +179,26 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
   }
 
   // Through a second connection: only committed rows are seen.
-  std::int64_t CommittedCount() {
+  std::int64_t CommittedCount(const std::string& where = "") {
     TDBObjectFactory other(GetParam().Kind);
     EXPECT_TRUE(other.GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
-    return Count(other.GetConnection());
+    return Count(other.GetConnection(), where);
   }
 
-  std::int64_t Count(TDBConnection& connection) {
+  // Committed counts seen after the 999th, 1000th, 1999th and 2000th written record.
+  using TSeen = std::vector<std::pair<int, std::int64_t>>;
+  int RunWatchingCommits(TBadRowReader& reader, TSeen& seen, const std::string& where = "") {
+    auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
+    return Run(reader, [&] {
+      const int written = uni.RecordIndex();
+      if (written == 999 || written == 1000 || written == 1999 || written == 2000)
+        seen.emplace_back(written, CommittedCount(where));
+    });
+  }
+
+  std::int64_t Count(TDBConnection& connection, const std::string& where = "") {
     TDBQuery q(&connection);
-    q.SetSQL("select count(*) from " + Qualified());
+    q.SetSQL("select count(*) from " + Qualified() + (where.empty() ? "" : " where " + where));
     q.Open();
     return std::stoll(q.Fields(0).AsString());
   }
@@ -188,6 +223,7 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
   std::unique_ptr<TDBWriter> FWriter;
   TDBTableStruct FTable;
   std::string FLastError;
+  std::string FSchema;
 };
 
 TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) {
@@ -200,19 +236,12 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   rows[1499] = {"1", "bad \"quoted\"\r\nname", "5", "1.5", "true", "2020-01-15 10:30:00"};
   rows[699][2] = "12x";
   Configure("Append", kColumns);
-  EXPECT_EQ(FWriter->GetDescription(),
-            GetParam().Rig ? "To Table: \"writer_test\".\"w_orders\"" : "To Table: \"w_orders\"");
+  EXPECT_EQ(FWriter->GetDescription(), GetParam().Rig ? "To Table: \"" + FSchema + "\".\"w_orders\""
+                                                      : std::string("To Table: \"w_orders\""));
   TBadRowReader reader(FDir.File("orders_bad.txt"), kColumns, rows);
-  auto& uni = dynamic_cast<TUniDBWriter&>(*FWriter);
-  std::vector<std::pair<int, std::int64_t>> seen;
-  const int failed = Run(reader, [&] {
-    const int written = uni.RecordIndex();
-    if (written == 999 || written == 1000 || written == 1999 || written == 2000)
-      seen.emplace_back(written, CommittedCount());
-  });
-  EXPECT_EQ(failed, 2);
-  EXPECT_EQ(seen, (std::vector<std::pair<int, std::int64_t>>{
-                      {999, 0}, {1000, 1000}, {1999, 1000}, {2000, 2000}}));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(reader, seen), 2);
+  EXPECT_EQ(seen, kCommitPoints);
   EXPECT_EQ(CommittedCount(), 2498);
   EXPECT_NE(FLastError.find("insert into"), std::string::npos) << FLastError;
 
@@ -225,6 +254,44 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   EXPECT_EQ(Column("flag", "1,2,13"), "1=0 2=1 13=(null) ");
   EXPECT_EQ(Column("amount", "3"), "3=3.5 ");
   EXPECT_EQ(Column("created", "16,17"), "16=2020-01-15 10:30:16 17=(null) ");
+}
+
+TEST_P(DBWriterTest, ReplaceThenUpdateOf2500RowsCommitEveryThousand) {
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, {SourceRow(9999)});
+  ASSERT_EQ(Run(first), 0);
+
+  Configure("Replace", kColumns);
+  TBadRowReader replace(FDir.File("b_bad.txt"), kColumns, NamedRows(2500, "r", true));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(replace, seen), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount(), 2500);
+  EXPECT_EQ(Column("name", "1,2500,9999"), "1=r1 2500=r2500 ");
+
+  Configure("Update", {"id", "name"}, "id");
+  TBadRowReader update(FDir.File("c_bad.txt"), {"id", "name"}, NamedRows(2500, "u", false));
+  seen.clear();
+  EXPECT_EQ(RunWatchingCommits(update, seen, "name like 'u%'"), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount("name like 'u%'"), 2500);
+  EXPECT_EQ(Column("qty", "2,3"), "2=2 3=3 ");
+}
+
+TEST_P(DBWriterTest, UpsertOf2500RowsCommitsEveryThousand) {
+  if (GetParam().Rig)
+    GTEST_SKIP() << "the rig cannot run DB2's MERGE; its text is checked in SqlCreatorTest";
+  Configure("Append", kColumns);
+  TBadRowReader first(FDir.File("a_bad.txt"), kColumns, NamedRows(1250, "old", true));
+  ASSERT_EQ(Run(first), 0);
+  Configure("Upsert", {"id", "name"}, "id");
+  TBadRowReader upsert(FDir.File("b_bad.txt"), {"id", "name"}, NamedRows(2500, "v", false));
+  TSeen seen;
+  EXPECT_EQ(RunWatchingCommits(upsert, seen, "name like 'v%'"), 0);
+  EXPECT_EQ(seen, kCommitPoints);
+  EXPECT_EQ(CommittedCount(), 2500);
+  EXPECT_EQ(CommittedCount("name like 'v%'"), 2500);
+  EXPECT_EQ(Column("qty", "1,2500"), "1=1 2500=(null) ");
 }
 
 TEST_P(DBWriterTest, ReplaceEmptiesTheTableFirst) {
@@ -336,6 +403,50 @@ TEST(SqliteWriterTest, UpsertInsertsNewKeysAndUpdatesOldOnes) {
   q.SetSQL("select group_concat(id || '=' || name, ' ') from (select * from t order by id)");
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "1=new 2=two");
+}
+
+// The date values of a failing record are logged for the first records of a work only.
+TEST(SqliteWriterTest, DateValuesOfAnEarlyFailingRecordAreLoggedOnce) {
+  RunUnitStartup();
+  test::ScopedUserHome home;
+  test::TempDir dir;
+  TDBObjectFactory factory("Sqlite");
+  TIniFile ini(dir.File("logon.jif"));
+  ini.WriteString("TargetDB", "DBType", "Sqlite");
+  ini.WriteString("TargetDB", "Database", dir.File("d.db"));
+  ASSERT_TRUE(factory.GetLogon().LogonViaIni(dir.File("logon.jif"), "TargetDB"));
+  factory.GetSqlExecutor().Execute("create table t (id integer primary key, d timestamp);");
+  TDBConvertObjectFactory convert;
+  convert.SetConnection(&factory.GetConnection());
+  auto writer = convert.CreateWriter();
+  TDBTableStruct table;
+  table.SetObjectFactory(&factory);
+  table.SetTableName("t");
+  table.SetLoadType("Append");
+  table.FillStruct();
+  writer->SetTableStruct(&table);
+  TDebugHelper::ClearDebugLog();
+  writer->BeforeWork();
+  int failed = 0;
+  for (int i = 0; i < 40; ++i) {
+    // Rows 5 and 30 repeat id 0: refused at record index 5 and at record index 29.
+    const int id = (i == 5 || i == 30) ? 0 : i;
+    writer->BeginRecord();
+    writer->SetValue(0, std::to_string(id));
+    writer->SetValue(1, "2020-01-15 10:30:" + std::to_string(10 + i));
+    try {
+      writer->Write();
+    } catch (const ELumbrixError&) {
+      ++failed;
+    }
+  }
+  writer->AfterWork();
+  EXPECT_EQ(failed, 2);
+  const std::string log = TDebugHelper::DebugLog();
+  EXPECT_NE(log.find("In TUniDBWriter.Write, All Date: d=>\"2020-01-15 10:30:15\"    "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("10:30:40\""), std::string::npos) << log;
 }
 
 }  // namespace
