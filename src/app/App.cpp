@@ -8,6 +8,7 @@
 
 #include "app/CmdLineProcessor.h"
 #include "app/Errors.h"
+#include "app/LogonBatchFileCreator.h"
 #include "app/RunProgressDisplay.h"
 #include "app/UserFolders.h"
 #include "db/access/DBConnection.h"
@@ -15,6 +16,7 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/logon/DBKindNames.h"
 #include "db/logon/DBLogon.h"
+#include "db/logon/LogonOption.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
 
@@ -212,6 +214,12 @@ std::string TDBConvertApp::TranslateDBKind(const std::string& shortName) {
 void TDBConvertApp::Initialize() {
   TConvertApp::Initialize();
   CreateDBFactories();
+  auto logonOf = [](TDBObjectFactory* factory) -> TLogonOption* {
+    return factory ? &factory->GetLogon().GetLogonOption() : nullptr;
+  };
+  FBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(
+      [this, logonOf] { return logonOf(SourceDBFactory()); },
+      [this, logonOf] { return logonOf(DestDBFactory()); });
 }
 
 void TDBConvertApp::InitSourceDBType() {

@@ -12,6 +12,7 @@ namespace lumbrix {
 
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
+class TLogonBatchFileCreator;
 
 // The application class chain: TApp -> TConvertApp -> TDBConvertApp -> TLumbrin -> TLumbrix.
 // Exactly one object of the most derived class exists per process; it is reached through
@@ -126,6 +127,9 @@ class TDBConvertApp : public TConvertApp {
   // logged on, and for a kind without registered classes (the old factories then stay).
   void ReplaceDestDBType(const std::string& kind);
 
+  // Makes batch files with the logon options of the connections in use.
+  TLogonBatchFileCreator& BatchFileCreator() const { return *FBatchFileCreator; }
+
  protected:
   void Initialize() override;
   virtual void CreateDBFactories();
@@ -147,6 +151,7 @@ class TDBConvertApp : public TConvertApp {
   std::unique_ptr<TDBObjectFactory> FDestDBFactory;
   std::unique_ptr<TDBConvertObjectFactory> FSourceConvertFactory;
   std::unique_ptr<TDBConvertObjectFactory> FDestConvertFactory;
+  std::unique_ptr<TLogonBatchFileCreator> FBatchFileCreator;
 };
 
 // JSON to database: no source database, the interactive main window.

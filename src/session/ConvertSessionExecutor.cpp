@@ -54,6 +54,7 @@ bool TConvertSessionExecutor::Execute() {
     ConvertAll();
     result = true;
   } catch (const std::exception& e) {
+    FConverter->FinishOpenWork();
     if (FOutputer) {
       try {
         FOutputer->Output(e.what());

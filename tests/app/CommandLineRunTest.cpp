@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchOptions.h"
+#include "db/logon/SqliteDBLogonOption.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -84,7 +86,12 @@ TEST_F(CommandLineRunTest, OneFileSessionImportsWithTheTargetDBLogonAndExitsZero
   WriteWholeFile(Dir.File("in/orders.json"), JsonLines(1, 3));
   WriteSession("orders.jif", "SourceFile=in/orders.json\n");
   // Started elsewhere: the session's relative paths are taken against its own folder.
-  EXPECT_EQ(RunIn(Home.Path().string(), {"session=" + Dir.File("orders.jif")}), 0) << LogText();
+  const std::string screen = Dir.File("screen.txt");
+  EXPECT_EQ(test::RunProgram(LUMBRIX_EXE, {"session=" + Dir.File("orders.jif"), "logfile=" + Log()},
+                             Home.Path().string(), screen),
+            0)
+      << LogText();
+  EXPECT_EQ(ReadWholeFile(screen), "");  // standard error is no terminal: no progress display
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2", "3:n3"}));
   const std::string log = LogText();
   EXPECT_NE(log.find("Start Convert"), std::string::npos);
@@ -141,6 +148,21 @@ TEST_F(CommandLineRunTest, WorkspaceRunsEveryLineAndReportsTheMissingOne) {
   EXPECT_NE(LogText().find("workspace file: nowhere.lst not exists."), std::string::npos);
 }
 
+TEST_F(CommandLineRunTest, SessionWhoseSourceIsMissingEndsTheWorkspaceRun) {
+  WriteWholeFile(Dir.File("b.json"), JsonLines(2, 2));
+  WriteSession("gone.jif", "SourceFile=gone.json\n");
+  WriteSession("b.jif", "SourceFile=b.json\n");
+  WriteWholeFile(Dir.File("all.lst"), "gone.jif\nb.jif\n");
+  EXPECT_EQ(Run({"workspace=all.lst", "session=b.jif"}), 2);
+  EXPECT_TRUE(Rows().empty());
+  const std::string log = LogText();
+  const std::size_t last = log.rfind("[error]\t");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(log.find("[error]\tCan not find file: ", last), last) << log;
+  EXPECT_NE(log.find("gone.json", last), std::string::npos) << log;
+  EXPECT_EQ(log.find("b.jif\n", last), std::string::npos);
+}
+
 TEST_F(CommandLineRunTest, ErrorLimitStopsAfterFiftyOneAttempts) {
   std::string text;
   for (int i = 1; i <= 80; ++i)
@@ -188,6 +210,24 @@ TEST_F(CommandLineRunTest, SqlScriptsRunOnTheDestinationAndFailuresExitTwo) {
       LogText().find("can not execute sql file, check your parameter sql/source_sql/dest_sql."),
       std::string::npos);
   EXPECT_EQ(Rows(), std::vector<std::string>{"7:seven"});
+}
+
+TEST_F(CommandLineRunTest, ProducedBatchScriptRunsTheSessionWithItsStoredLogon) {
+  WriteWholeFile(Dir.File("orders.json"), JsonLines(1, 2));
+  WriteSession("orders.jif", "SourceFile=orders.json\n", false);
+  TSqliteDBLogonOption logon;
+  logon.FDatabase = Dir.File("demo.db");
+  TLogonBatchOptions options(nullptr, &logon);
+  options.ExeName = LUMBRIX_EXE;
+  options.SessionFile = Dir.File("orders.jif");
+  options.LogFile = TBatchOptions::DefaultLogFileOf(options.SessionFile);
+  options.BatchFile = TBatchOptions::DefaultBatchFileOf(options.SessionFile);
+  ASSERT_TRUE(options.Validate());
+  options.CreateBatchFile();
+  // Started directly, from another folder, as a scheduler would.
+  EXPECT_EQ(test::RunProgram(options.BatchFile, {}, Home.Path().string()), 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2"}));
+  EXPECT_NE(ReadWholeFile(options.LogFile).find("Total Convert Records: 2"), std::string::npos);
 }
 
 }  // namespace
