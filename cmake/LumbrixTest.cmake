@@ -15,6 +15,11 @@ function(add_lumbrix_test name)
   endif()
   # Cases that share something outside the process (a system account, say) never run at
   # the same time.
+  # The rig's cases share one database server whose schemas and tables they create under
+  # fixed names, so they run one at a time (which also covers any lock of their own).
+  if("db2rig" IN_LIST ARG_LABELS)
+    set(ARG_LOCK db2rig-database)
+  endif()
   if(ARG_LOCK)
     list(APPEND extra_properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
