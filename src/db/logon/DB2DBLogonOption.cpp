@@ -21,7 +21,11 @@ std::string ParamValue(const TNameValueList& params, std::string_view first,
   return value;
 }
 
+// A blank port is no port (0): a catalogued data source needs none, and the command line
+// leaves it blank unless db2_port is given. Other text must be a number.
 int PortNumber(const std::string& text) {
+  if (TrimView(text).empty())
+    return 0;
   const auto value = TryStrToInt64(text);
   if (!value || *value < INT32_MIN || *value > INT32_MAX)
     throw ELumbrixError("'" + text + "' is not a valid integer value");

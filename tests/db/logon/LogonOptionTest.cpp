@@ -342,7 +342,12 @@ TEST_F(LogonOptionTest, AssignToConnectionCarriesTheValuesAndTheCliDriverFolder)
   EXPECT_EQ(c.SpecificOptions().Value("UseUnicode"), "True");
   EXPECT_EQ(c.SpecificOptions().Value("CliDriverFolder"), "/opt/ibm/clidriver");
 
-  for (const char* port : {"", "50 000", "abc"}) {
+  // No port at all is no port: a catalogued data source ("Standard") needs none, and the
+  // command line leaves it empty unless db2_port is given.
+  o.FPort = " ";
+  o.AssignToConnection(c);
+  EXPECT_EQ(c.Port(), 0);
+  for (const char* port : {"50 000", "abc"}) {
     o.FPort = port;
     EXPECT_EQ(ErrorOf([&] { o.AssignToConnection(c); }),
               std::string("'") + port + "' is not a valid integer value");
