@@ -58,6 +58,17 @@ TEST_F(TableDestOptionsTest, DestFieldsEntries) {
   }
 }
 
+// Files written by older versions name the schema and table "Schema" and "Table"; the new
+// keys win when both stand in the file.
+TEST_F(TableDestOptionsTest, OlderSchemaAndTableKeys) {
+  auto older = LoadSection("Schema=APP\r\nTable=ORDERS\r\n");
+  EXPECT_EQ(older->SchemaOptions().Schema, "APP");
+  EXPECT_EQ(older->TableOptions().Table, "ORDERS");
+  auto both = LoadSection("Schema=OLD\r\nDestSchema=NEW\r\nTable=T1\r\nDestTable=T2\r\n");
+  EXPECT_EQ(both->SchemaOptions().Schema, "NEW");
+  EXPECT_EQ(both->TableOptions().Table, "T2");
+}
+
 TEST_F(TableDestOptionsTest, LoadTypeKeys) {
   EXPECT_EQ(LoadSection("DestTable=T\r\n")->TableOptions().LoadType, "Append");
   EXPECT_EQ(LoadSection("LoadType=3\r\nUpdateKey=ID\r\n")->TableOptions().LoadType, "Upsert");
