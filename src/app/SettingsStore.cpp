@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/Log.h"
+#include "app/StrUtils.h"
 #include "app/UserFolders.h"
 
 namespace lumbrix {
@@ -78,16 +79,6 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // Reads a quoted text starting at line[pos] == '"'; moves pos past the closing quote.
 std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
   std::string text;
@@ -116,7 +107,7 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
       case 'x': {
         if (pos + 2 >= line.size())
           return std::nullopt;
-        const int hi = HexDigit(line[pos + 1]), lo = HexDigit(line[pos + 2]);
+        const int hi = HexDigitValue(line[pos + 1]), lo = HexDigitValue(line[pos + 2]);
         if (hi < 0 || lo < 0)
           return std::nullopt;
         text += static_cast<char>(hi * 16 + lo);

@@ -17,6 +17,17 @@ inline char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+// Value of a hexadecimal digit (either case), or -1.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 bool SameText(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, ASCII letters compared without case.
 int CompareText(std::string_view a, std::string_view b);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/Errors.h"
+#include "app/StrUtils.h"
 
 namespace lumbrix {
 
@@ -46,16 +47,6 @@ des_ctx MakeCipher() {
   // des_set_key reports weak keys only; hex digits never make one.
   des_set_key(&ctx, key.data());
   return ctx;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
