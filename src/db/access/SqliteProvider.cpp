@@ -228,8 +228,11 @@ class TSqliteStatement : public TDBDriverStatement {
 class TSqliteConnection : public TDBDriverConnection {
  public:
   explicit TSqliteConnection(const TDBConnectParams& params) {
-    const int rc = sqlite3_open_v2(params.Database.c_str(), &FDb,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is only ever used by one thread at a time, so SQLite's own locking of it
+    // (taken on every bind and step) buys nothing.
+    const int rc =
+        sqlite3_open_v2(params.Database.c_str(), &FDb,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string message = "Can not open database \"" + params.Database +
                             "\": " + (FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc));

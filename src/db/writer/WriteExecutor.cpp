@@ -20,6 +20,8 @@ namespace lumbrix {
 
 namespace {
 
+const int kDateLogRecords = 20;
+
 bool IsNoNumber(std::string_view trimmed) {
   return trimmed.empty() || trimmed == "-" || trimmed == "--" ||
          (trimmed.size() == 3 && SameText(trimmed, "N/A"));
@@ -117,7 +119,7 @@ void TOneByOneExecutor::Execute(int recordIndex) {
       connection.StartTransaction();
     }
   } catch (const std::exception& e) {
-    if (FCurrentRecord <= 20 && !FDateLog.empty()) {
+    if (FCurrentRecord <= kDateLogRecords && !FDateLog.empty()) {
       TLog::GetLogger("Global").Error("In TUniDBWriter.Write, All Date: " + FDateLog);
       FDateLog.clear();
     }
@@ -128,9 +130,9 @@ void TOneByOneExecutor::Execute(int recordIndex) {
   FDateLog.clear();
 }
 
-void TOneByOneExecutor::SetValue(int /*recordIndex*/, int fieldIndex, std::string_view value) {
+void TOneByOneExecutor::SetValue(int recordIndex, int fieldIndex, std::string_view value) {
   try {
-    ConvertValue(fieldIndex, value);
+    ConvertValue(recordIndex, fieldIndex, value);
   } catch (const std::exception& e) {
     throw ELumbrixError("TOneByOneExecutor.SetValue " +
                         (*FFieldNames)[static_cast<std::size_t>(fieldIndex)] + "\r\n" + e.what());
@@ -218,7 +220,7 @@ void TOneByOneExecutor::SetFloat(int index, TDBParam& p, TFieldType type, std::s
   p.SetAsFloat(number);
 }
 
-void TOneByOneExecutor::ConvertValue(int index, std::string_view value) {
+void TOneByOneExecutor::ConvertValue(int recordIndex, int index, std::string_view value) {
   const auto i = static_cast<std::size_t>(index);
   TDBParam& p = *FParams[i];
   const TFieldType ft = FFieldTypes[i];
@@ -264,8 +266,11 @@ void TOneByOneExecutor::ConvertValue(int index, std::string_view value) {
     case ftTimeStamp:
     case ftTimeStampOffset: {
       const std::string_view trimmed = TrimView(value);
-      const std::string& name = (*FFieldNames)[i];
-      FDateLog.append(name).append("=>\"").append(trimmed).append("\"    ");
+      // The dates of a record are only reported when one of the first records fails.
+      if (recordIndex <= kDateLogRecords) {
+        const std::string& name = (*FFieldNames)[i];
+        FDateLog.append(name).append("=>\"").append(trimmed).append("\"    ");
+      }
       if (TSqlCreator::IsNullDate(trimmed))
         SetTypedNull(p, ft);
       else

@@ -52,7 +52,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   int CommitCount() const { return FCommitCount; }
 
  private:
-  void ConvertValue(int index, std::string_view value);
+  void ConvertValue(int recordIndex, int index, std::string_view value);
   void SetTypedNull(TDBParam& p, TFieldType type);
   void SetInteger(int index, TDBParam& p, TFieldType type, std::string_view value);
   void SetFloat(int index, TDBParam& p, TFieldType type, std::string_view value);

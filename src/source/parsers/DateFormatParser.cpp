@@ -208,16 +208,26 @@ std::string TDateFormatParser::ConvertValueText(std::string_view value, std::str
   FRequestedFormat = format;
   if (SameText(format, DetectPerRecord()))
     FFormat = DetectFormat(value);
-  else if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
-    FFormat = found->second;
   else
-    FFormat = format;
+    FFormat = ResolveFormatName(format);
   if (FNativeFormats.contains(FFormat))
     ConvertNativeValue();
   else if (IsExcelFormat(FFormat))
     ConvertExcelValue();
   AdjustValue();
   return FValue;
+}
+
+// A column converts every value with the same format: the name looked up last is kept, which
+// spares the case-insensitive search of the format names for each value.
+const std::string& TDateFormatParser::ResolveFormatName(std::string_view format) {
+  if (!FResolvedValid || format != FResolvedFrom) {
+    const auto found = FFormatNames.find(format);
+    FResolvedFormat = found != FFormatNames.end() ? found->second : std::string(format);
+    FResolvedFrom = format;
+    FResolvedValid = true;
+  }
+  return FResolvedFormat;
 }
 
 bool TDateFormatParser::IsExcelFormat(std::string_view format) const {

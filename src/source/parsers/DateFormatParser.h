@@ -106,6 +106,7 @@ class TDateFormatParser : public TObject {
   struct TParts;
 
   void EnsureFormatNames();
+  const std::string& ResolveFormatName(std::string_view format);
   void ConvertExcelValue();
   double ReadDayCount(std::string_view text) const;
   bool HasDecimalPoint(std::string_view text) const;
@@ -125,6 +126,10 @@ class TDateFormatParser : public TObject {
   std::unordered_map<std::string, std::string, TextHash, TextEqual> FFormatNames;
   std::vector<std::string> FFormatList;
   bool FFormatNamesBuilt = false;
+  // The last format name ResolveFormatName was asked for and what it stands for.
+  std::string FResolvedFrom;
+  std::string FResolvedFormat;
+  bool FResolvedValid = false;
   std::string FSourceValue;
   TDateFormatDetector::TGroups FGroups;
 };
