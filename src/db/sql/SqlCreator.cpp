@@ -10,6 +10,7 @@
 #include "db/logon/DBKindNames.h"
 #include "source/parsers/ConvertError.h"
 #include "source/reader/TableStruct.h"
+#include "source/text/Utf8.h"
 
 namespace lumbrix {
 
@@ -20,27 +21,6 @@ constexpr std::size_t kUniqueHead = 26;
 
 bool IsParamNameChar(char c) {
   return std::string_view(" .-:\"\\?|`~!@#$%^&*()[]<>'").find(c) != std::string_view::npos;
-}
-
-// The first `count` characters (not bytes) of a UTF-8 text.
-std::string Utf8Head(std::string_view text, std::size_t count) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == count)
-        return std::string(text.substr(0, i));
-      ++chars;
-    }
-  }
-  return std::string(text);
-}
-
-std::size_t Utf8Chars(std::string_view text) {
-  std::size_t chars = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-      ++chars;
-  return chars;
 }
 
 bool ContainsText(const std::vector<std::string>& list, std::string_view name) {
@@ -178,7 +158,7 @@ std::string TSqlCreator::MakeParamName(std::string_view fieldName,
   while (ContainsText(names, name)) {
     const std::string head = Utf8Head(name, kUniqueHead);
     int counter = 1;
-    if (Utf8Chars(name) > kUniqueHead) {
+    if (Utf8Length(name) > kUniqueHead) {
       const std::string_view rest = std::string_view(name).substr(head.size());
       if (rest.starts_with("_")) {
         if (const auto n = TryStrToInt64(rest.substr(1)); n && *n >= 0 && *n < 1000000)

@@ -9,6 +9,7 @@
 #include "db/dictionary/TableInfo.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
+#include "source/text/Utf8.h"
 
 namespace lumbrix {
 
@@ -22,19 +23,6 @@ std::size_t CharCount(std::string_view text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
       ++chars;
   return chars;
-}
-
-// The first `count` characters (not bytes).
-std::string CharHead(std::string_view text, std::size_t count) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == count)
-        return std::string(text.substr(0, i));
-      ++chars;
-    }
-  }
-  return std::string(text);
 }
 
 bool ContainsText(const std::vector<std::string>& list, std::string_view name) {
@@ -107,7 +95,7 @@ std::string TTableCreator::NormalizeName(const std::string& name, int maxLength)
   for (const std::string& c : FWideReplacedChars)
     result = ReplaceAll(result, c, "_");
   if (CharCount(result) > static_cast<std::size_t>(maxLength))
-    result = CharHead(result, static_cast<std::size_t>(maxLength));
+    result = Utf8Head(result, static_cast<std::size_t>(maxLength));
   return NormalizeNameCase(result);
 }
 
@@ -171,10 +159,10 @@ void TTableCreator::BuildFieldNames() {
   const auto max = static_cast<std::size_t>(GetMaxFieldNameLength());
   FFieldNames.clear();
   for (const std::string& original : FTableInfo->FFieldNames) {
-    std::string name = CharHead(original, max);
+    std::string name = Utf8Head(original, max);
     if (ContainsText(FFieldNames, name)) {
       if (CharCount(name) == max)
-        name = CharHead(name, max - 2);
+        name = Utf8Head(name, max - 2);
       for (int n = 2;; ++n) {
         const std::string candidate = name + "_" + std::to_string(n);
         if (!ContainsText(FFieldNames, candidate)) {
@@ -218,7 +206,7 @@ void TTableCreator::BuildCreateSql() {
   if (!keys.empty() && UpperCase(sql).find("PRIMARY KEY") == std::string::npos) {
     keys.pop_back();
     std::string name = ReplaceAll(ReplaceAll(info.FTableName, " ", ""), "-", "_");
-    name = CharHead("pk_" + name, static_cast<std::size_t>(GetMaxFieldNameLength()));
+    name = Utf8Head("pk_" + name, static_cast<std::size_t>(GetMaxFieldNameLength()));
     sql += "CONSTRAINT " + name + " PRIMARY KEY(" + keys + ")";
   } else {
     sql = Trim(sql);
@@ -246,9 +234,9 @@ void TTableCreator::BuildIndexSqls() {
     std::string name = indexName;
     if (!IndexNamesArePerTable() && !EndsText(info.FTableName, name))
       name += "_" + info.FTableName;
-    name = ReplaceAll(CharHead(ReplaceAll(name, " ", ""), max), ".", "_");
+    name = ReplaceAll(Utf8Head(ReplaceAll(name, " ", ""), max), ".", "_");
     for (int attempt = 0; CharCount(name) > 3 && ContainsText(used, name); ++attempt) {
-      const std::string head = CharHead(name, CharCount(name) - 3);
+      const std::string head = Utf8Head(name, CharCount(name) - 3);
       const int number = attempt < 1000 ? static_cast<int>(random() % 100) : attempt;
       name = head + "_" + std::to_string(number);
     }

@@ -229,4 +229,16 @@ std::size_t Utf8Length(std::string_view text) {
   return count;
 }
 
+std::string Utf8Head(std::string_view text, std::size_t count) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (chars == count)
+        return std::string(text.substr(0, i));
+      ++chars;
+    }
+  }
+  return std::string(text);
+}
+
 }  // namespace lumbrix

@@ -42,4 +42,7 @@ std::size_t DecodeUtf8Char(std::string_view text, char32_t& codePoint);
 // byte counts.
 std::size_t Utf8Length(std::string_view text);
 
+// The first `count` characters (code points) of UTF-8 text; the whole text when it is shorter.
+std::string Utf8Head(std::string_view text, std::size_t count);
+
 }  // namespace lumbrix
