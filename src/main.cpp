@@ -46,6 +46,14 @@ const char* const kUsage =
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only: the PostgreSQL ODBC driver used by the test rig leaks its error
+// record for every statement that fails, which would fail every run that meets a bad row.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:psqlodbcw.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("lumbrix %s\n", LUMBRIX_VERSION);
