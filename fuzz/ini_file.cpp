@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "FuzzSupport.h"
 #include "app/IniDocument.h"
 #include "app/StrUtils.h"
 #include "source/text/Utf8.h"
@@ -15,12 +16,9 @@ using namespace lumbrix;
 
 namespace {
 
-using TValues = std::map<std::pair<std::string, std::string>, std::string>;
+using lumbrix::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
+using TValues = std::map<std::pair<std::string, std::string>, std::string>;
 
 TValues AllValues(const TIniDocument& doc) {
   TValues values;

@@ -7,16 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "source/json/JsonDocument.h"
 #include "source/text/Utf8.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using lumbrix::fuzz::Check;
 
 }  // namespace
 

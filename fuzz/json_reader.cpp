@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Errors.h"
 #include "app/StrUtils.h"
 #include "source/json/JsonNodeCache.h"
@@ -17,26 +18,10 @@
 
 namespace {
 
+using lumbrix::fuzz::Check;
+using lumbrix::fuzz::FuzzFileName;
+
 using namespace lumbrix;
-
-// A fresh name for every input: the caches tell file versions apart by modification time
-// and size, and the fuzzer rewrites files faster than the file system's clock ticks.
-std::string FuzzFileName() {
-  static std::uint64_t serial = 0;
-  static std::string previous;
-  if (!previous.empty()) {
-    std::remove(previous.c_str());
-  }
-  previous =
-      "/tmp/lumbrix-fuzz-jsonreader-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-  return previous;
-}
-
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
 
 std::string_view TakeLine(std::string_view& text) {
   const std::size_t end = text.find('\n');
@@ -81,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.empty()) {
     return 0;
   }
-  const std::string fileName = FuzzFileName();
+  const std::string fileName = FuzzFileName("jsonreader");
   if (std::FILE* file = std::fopen(fileName.c_str(), "wb")) {
     std::fwrite(input.data(), 1, input.size(), file);
     std::fclose(file);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Errors.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonFormatDetector.h"
@@ -17,26 +18,10 @@
 
 namespace {
 
+using lumbrix::fuzz::Check;
+using lumbrix::fuzz::FuzzFileName;
+
 using namespace lumbrix;
-
-// A fresh name for every input: the count caches tell file versions apart by modification
-// time and size, and the fuzzer rewrites files faster than the file system's clock ticks.
-std::string FuzzFileName() {
-  static std::uint64_t serial = 0;
-  static std::string previous;
-  if (!previous.empty()) {
-    std::remove(previous.c_str());
-  }
-  previous =
-      "/tmp/lumbrix-fuzz-records-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-  return previous;
-}
-
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
 
 std::vector<std::string> Lines(const std::string& fileName, std::size_t blockSize) {
   TBlockTextReader reader(blockSize);
@@ -79,7 +64,7 @@ void CheckRecords(TJsonObjectReader& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string fileName = FuzzFileName();
+  const std::string fileName = FuzzFileName("records");
   if (std::FILE* file = std::fopen(fileName.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);

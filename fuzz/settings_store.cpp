@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/SafeFile.h"
 #include "app/SettingsStore.h"
 
@@ -17,12 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TContent = std::map<std::string, std::string>;  // "key path|value name" -> value
+using lumbrix::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition)
-    std::abort();
-}
+using TContent = std::map<std::string, std::string>;  // "key path|value name" -> value
 
 void Collect(TSettingsStore& reg, const std::string& path, TContent& content) {
   Check(reg.OpenKey("\\" + path, false));
