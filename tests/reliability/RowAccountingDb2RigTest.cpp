@@ -93,7 +93,9 @@ TEST_F(RowAccountingDb2RigTest, EveryRecordIsImportedOrAccountedFor) {
 
   const test::TTableTotals table = ReadTotals();
   const test::TRunAccount account = test::ReadRunAccount(Dir.File("acc_bad.txt"), 4, Log());
-  test::ExpectEveryRecordAccounted(source, table, account, test::ExpectedStages(source));
+  // With no date format the DB2 kind binds the date text as it stands and the server reads
+  // it, so a bad date is refused when the row is written.
+  test::ExpectEveryRecordAccounted(source, table, account, test::ExpectedStages(source, "write"));
   const std::string text = ReadWholeFile(Log());
   EXPECT_NE(text.find(std::to_string(table.Rows) + " records    Elapsed: "), std::string::npos);
   EXPECT_NE(text.find(std::to_string(kRecords - table.Rows) + " rows can not convert."),

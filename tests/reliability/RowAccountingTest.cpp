@@ -66,7 +66,8 @@ TEST(RowAccountingTest, EveryRecordIsImportedOrAccountedForOnTheSqliteKind) {
 
   const test::TTableTotals table = ReadTotals(dir.File("acc.db"));
   const test::TRunAccount account = test::ReadRunAccount(dir.File("acc_bad.txt"), 4, log);
-  test::ExpectEveryRecordAccounted(source, table, account, test::ExpectedStages(source));
+  test::ExpectEveryRecordAccounted(source, table, account,
+                                   test::ExpectedStages(source, "set value col 3"));
   const std::string text = ReadWholeFile(log);
   const std::string bad = std::to_string(kRecords - table.Rows);
   EXPECT_NE(text.find(std::to_string(table.Rows) + " records    Elapsed: "), std::string::npos);

@@ -267,7 +267,8 @@ std::string TableTotalsSql(const std::string& table) {
          table;
 }
 
-std::map<std::string, TKindCounts> ExpectedStages(const TAccountingSource& source) {
+std::map<std::string, TKindCounts> ExpectedStages(const TAccountingSource& source,
+                                                  const char* dateStage) {
   std::map<std::string, TKindCounts> stages;
   auto take = [&](const char* stage, TRecordKind kind) {
     stages[stage][Index(kind)] = source.Kinds[Index(kind)];
@@ -276,7 +277,7 @@ std::map<std::string, TKindCounts> ExpectedStages(const TAccountingSource& sourc
   take("write", TRecordKind::TooLong);
   take("write", TRecordKind::DuplicateKey);
   take("set value col 2", TRecordKind::BadNumber);
-  take("set value col 3", TRecordKind::BadDate);
+  take(dateStage, TRecordKind::BadDate);
   return stages;
 }
 

@@ -71,9 +71,11 @@ void ExpectEveryRecordAccounted(const TAccountingSource& source, const TTableTot
                                 const TRunAccount& account,
                                 const std::map<std::string, TKindCounts>& expectedStages);
 
-// The stages of each bad kind on a database that refuses too long names and duplicate keys
-// when the row is written, while the program refuses bad numbers and dates (columns 2 and
-// 3) when it converts them.
-std::map<std::string, TKindCounts> ExpectedStages(const TAccountingSource& source);
+// The stages of each bad kind: the database refuses too long names and duplicate keys when
+// the row is written, the program refuses bad numbers when it converts them (column 2), and
+// bad dates are refused at dateStage ("set value col 3" where the program converts them,
+// "write" where the database reads the text itself).
+std::map<std::string, TKindCounts> ExpectedStages(const TAccountingSource& source,
+                                                  const char* dateStage);
 
 }  // namespace lumbrix::test
