@@ -116,34 +116,6 @@ void AppendBad(TRecordText& out, std::int64_t n, TRecordKind kind) {
   out << "}\n";
 }
 
-// The values of one line of the bad-row file: every value quoted, quotes doubled.
-int CountQuotedValues(std::string_view line) {
-  int count = 0;
-  std::size_t i = 0;
-  while (true) {
-    if (i >= line.size() || line[i] != '"')
-      return -1;
-    for (++i;; ++i) {
-      if (i >= line.size())
-        return -1;
-      if (line[i] == '"') {
-        if (i + 1 < line.size() && line[i + 1] == '"') {
-          ++i;
-          continue;
-        }
-        break;
-      }
-    }
-    ++count;
-    ++i;
-    if (i == line.size())
-      return count;
-    if (line[i] != ',')
-      return -1;
-    ++i;
-  }
-}
-
 void CountBadFileLine(std::string_view line, int columns, TRunAccount& account) {
   ++account.BadFileRows;
   int tagged = 0;
@@ -163,22 +135,8 @@ void CountBadFileLine(std::string_view line, int columns, TRunAccount& account) 
 }
 
 void ReadBadFile(const std::string& fileName, int columns, TRunAccount& account) {
-  const std::string text = ReadWholeFile(fileName);
-  std::string_view rest(text);
-  if (rest.starts_with("\xEF\xBB\xBF"))
-    rest.remove_prefix(3);
-  bool header = true;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (line.ends_with('\r'))
-      line.remove_suffix(1);
-    if (header)
-      header = false;
-    else
-      CountBadFileLine(line, columns, account);
-  }
+  for (const std::string& line : ReadBadFileLines(fileName))
+    CountBadFileLine(line, columns, account);
 }
 
 std::int64_t NumberAt(const std::string& text, std::size_t at) {
@@ -206,6 +164,53 @@ void CountLogErrors(const std::string& log, std::string_view marker, bool withCo
 }
 
 }  // namespace
+
+std::vector<std::string> ReadBadFileLines(const std::string& fileName) {
+  const std::string text = ReadWholeFile(fileName);
+  std::string_view rest(text);
+  if (rest.starts_with("\xEF\xBB\xBF"))
+    rest.remove_prefix(3);
+  std::vector<std::string> lines;
+  bool header = true;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    if (!header)
+      lines.emplace_back(line);
+    header = false;
+  }
+  return lines;
+}
+
+int CountQuotedValues(std::string_view line) {
+  int count = 0;
+  std::size_t i = 0;
+  while (true) {
+    if (i >= line.size() || line[i] != '"')
+      return -1;
+    for (++i;; ++i) {
+      if (i >= line.size())
+        return -1;
+      if (line[i] == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          ++i;
+          continue;
+        }
+        break;
+      }
+    }
+    ++count;
+    ++i;
+    if (i == line.size())
+      return count;
+    if (line[i] != ',')
+      return -1;
+    ++i;
+  }
+}
 
 const char* RecordKindName(TRecordKind kind) {
   const char* const names[kRecordKindCount] = {"good",          "unparsable", "too long",

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumbrix::test {
 
@@ -51,6 +53,12 @@ struct TRunAccount {
 
 TRunAccount ReadRunAccount(const std::string& badFileName, int columns,
                            const std::string& logFileName);
+
+// The data lines of a bad-row file: after its byte-order mark and header, without CR LF.
+std::vector<std::string> ReadBadFileLines(const std::string& fileName);
+// How many values a bad-row file line holds (every value quoted, quotes doubled), or -1 when
+// it is no such line.
+int CountQuotedValues(std::string_view line);
 
 // What the destination table holds after the run.
 struct TTableTotals {
