@@ -101,6 +101,7 @@ void AppendBad(TRecordText& out, std::int64_t n, TRecordKind kind) {
   }
   out << "\",\"amount\":";
   if (kind == TRecordKind::BadNumber) {
+    // The long one is past the length that is handed to the database as text.
     const char* const numbers[] = {"\"12x4\"", "\"seven\"", "\"1234567890123abc\"", "\"1.2.3\""};
     out << numbers[Variant(n, 4)];
   } else {

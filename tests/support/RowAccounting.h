@@ -17,12 +17,11 @@ const char* RecordKindName(TRecordKind kind);
 
 using TKindCounts = std::array<std::int64_t, kRecordKindCount>;
 
-// A JSON-lines source for the table (id integer key, name up to kAccountingNameLength
-// characters, amount integer, born date), one record per line, record n on line n with id n.
-// One record in a hundred is bad, the bad kinds taking turns; a duplicate key repeats the
-// id of the good record just before it. Bad names hold quotes and escaped line breaks, so
-// the bad-row file must keep each row on one line.
-inline constexpr int kAccountingNameLength = 20;
+// A JSON-lines source for the table (id integer key, name of up to 20 characters, amount
+// integer, born date), one record per line, record n on line n with id n. One record in a
+// hundred is bad, the bad kinds taking turns; a duplicate key repeats the id of the good
+// record just before it. Bad names hold quotes and escaped line breaks, so the bad-row file
+// must keep each row on one line.
 
 struct TAccountingSource {
   std::int64_t Records = 0;

@@ -83,7 +83,7 @@ bool IsSqliteDateTimeText(std::string_view text) {
     return false;
   if (at == text.size())
     return true;
-  if (text[at] != 'T' && text[at] != 't' && text[at] != ' ')
+  if (text[at] != 'T' && text[at] != ' ')
     return false;
   ++at;
   if (!ReadTime(text, at))
