@@ -27,6 +27,33 @@ bool IsNoNumber(std::string_view trimmed) {
          (trimmed.size() == 3 && SameText(trimmed, "N/A"));
 }
 
+// Sign, digits with one decimal point (the given separator) and an exponent: a number the
+// database can read from text.
+bool IsNumberText(std::string_view text, std::string_view separator) {
+  std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    return i - from;
+  };
+  std::size_t count = digits();
+  if (!separator.empty() && text.substr(i).starts_with(separator)) {
+    i += separator.size();
+    count += digits();
+  }
+  if (count == 0)
+    return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+      ++i;
+    if (digits() == 0)
+      return false;
+  }
+  return i == text.size();
+}
+
 // A number written in parentheses counts by what stands between them; they give no sign.
 std::string_view InsideParentheses(std::string_view value) {
   const std::size_t open = value.find('(');
@@ -177,8 +204,11 @@ void TOneByOneExecutor::SetInteger(int index, TDBParam& p, TFieldType type,
     return;
   }
   const std::string t = FSqlCreator->FormatNumber(index, inner, "DB");
-  // Ten digits and more may not fit 32 bits: the database converts the text itself.
+  // Ten digits and more may not fit 32 bits: the database converts the text itself. Only a
+  // number goes that way: SQLite would keep any other text in the integer column as it is.
   if (t.size() > 9) {
+    if (!IsNumberText(t, FSqlCreator->NumberParser().DecimalSeparator()))
+      throw EConvertError("'" + t + "' is not a valid integer value");
     p.SetAsString(t);
     return;
   }

@@ -7,7 +7,8 @@ namespace lumbrix {
 // Date parser of the embedded SQLite kind. SQLite keeps date-times as text and has no
 // string-to-date function, so values of a known format are rewritten here into the ISO 8601
 // text its date functions read: "YYYY-MM-DD HH:MM:SS" with ".fff" when there are
-// milliseconds. Values of a format this parser does not know pass through unchanged.
+// milliseconds. Values of a format this parser does not know pass through unchanged; with
+// no format (or none detected for the record) only a valid ISO 8601 date-time passes.
 class TSqliteDateFormatParser : public TDateFormatParser {
  public:
   TSqliteDateFormatParser() = default;

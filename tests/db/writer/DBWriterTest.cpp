@@ -342,6 +342,19 @@ TEST_P(DBWriterTest, IntegersOfTenDigitsAndMoreAreBoundAsText) {
   FWriter->SetValue(2, " 123 ");
   EXPECT_EQ(query.ParamByName("p_qty_0").Slot(), TDBParam::TSlot::Int);
   EXPECT_EQ(query.ParamByName("p_qty_0").IntValue(), 123);
+  FWriter->SetValue(2, "-12345678901.5e3");
+  EXPECT_EQ(query.ParamByName("p_qty_0").TextValue(), "-12345678901.5e3");
+  // Long or short, a text that is no number is refused before SQLite could keep it as text.
+  for (const char* value : {"1234567890123abc", "12345 67890", "1234567890.1.2", "12x"}) {
+    SCOPED_TRACE(value);
+    try {
+      FWriter->SetValue(2, value);
+      FAIL() << "no error";
+    } catch (const ELumbrixError& e) {
+      EXPECT_EQ(e.what(), std::string("TOneByOneExecutor.SetValue qty\r\n'") + value +
+                              "' is not a valid integer value");
+    }
+  }
   try {
     FWriter->SetValue(3, "abc");
     FAIL() << "no error";
