@@ -151,7 +151,10 @@ void TFileWriter::Open() {
     if (ec)
       RaiseIOError(FFileName, ec.value());
   }
-  if (fs::exists(path, ec)) {
+  // Only a regular file is kept as a backup: renaming a device or a pipe named as the target
+  // (/dev/stdout, a FIFO another program reads) would move it out of the way, so those are
+  // written in place.
+  if (fs::is_regular_file(path, ec)) {
     const std::string backup = FFileName + ".bak";
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
       RaiseIOError(backup, errno);
