@@ -86,9 +86,10 @@ void TBadFileCreator::DiscardUnfinishedFile() {
   try {
     FWriter->Close();
   } catch (const std::exception&) {
+    // The file is removed next; what its close says does not matter any more.
   }
   std::error_code ignored;
-  if (fs::is_regular_file(FWriter->FileName(), ignored))
+  if (fs::is_regular_file(fs::symlink_status(FWriter->FileName(), ignored)))
     fs::remove(FWriter->FileName(), ignored);
 }
 
@@ -126,7 +127,9 @@ void TBadFileCreator::WriteRow(int count, TGetValue getValue) {
     FWriter->WriteRow();
     FHasRows = true;
   } catch (const std::exception& e) {
-    NoteLostRow(LogError(std::string("Write bad file error: ") + e.what()));
+    // A full disk fails every further row the same way: one Error line tells it.
+    std::string text = std::string("Write bad file error: ") + e.what();
+    NoteLostRow(FLostRowCount == 0 ? LogError(std::move(text)) : text);
   }
 }
 
