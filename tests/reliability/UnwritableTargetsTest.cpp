@@ -269,6 +269,7 @@ TEST_F(UnwritableTargetsTest, ReadOnlyFoldersForAUserWhomPermissionsBind) {
   EXPECT_TRUE(Has(run.Screen, "Can not write log file: I/O error 13: Permission denied"))
       << run.Screen;
   test::OpenFolderToEveryone(Dir.File("in"));
+  test::OpenFolderToEveryone(Fallback(""));
 }
 
 // ---------------------------------------------------------------------------------------
