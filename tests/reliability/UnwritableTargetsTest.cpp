@@ -231,6 +231,32 @@ TEST_F(UnwritableTargetsTest, BadRowsThatNoFileCanKeepAreReportedAsLost) {
   }
 }
 
+// In a folder session the item whose bad rows are gone is listed with the failed ones; the
+// clean item beside it is a success.
+TEST_F(UnwritableTargetsTest, ItemWhoseBadRowsAreLostIsNotASuccess) {
+  WriteSession(JsonWithOneBadLine());
+  test::WriteWholeFile(Dir.File("in/clean.json"), JsonLines(6, 7));
+  test::WriteWholeFile(Dir.File("set.jin"),
+                       "[Load]\nConvertType=JsonSetToTable\nSourceType=JsonSet\nDestType=Table\n"
+                       "DataItem=[]\nSublevel=1\nDestTable=ORDERS\nDestFields=ID**|NAME**\n"
+                       "DataFolder=in\nFilter=*.json\n"
+                       "\n[TargetDB]\nDBType=Sqlite\nDatabase=demo.db\n");
+  LinkToFullDisk(Dir.File("in/orders_bad.txt"));
+  LinkToFullDisk(Fallback("orders_bad.txt"));
+  const TRun run = Run("set.jin");
+  EXPECT_EQ(run.ExitCode, 1) << run.Screen;
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2", "4:n4", "5:n5", "6:n6", "7:n7"}));
+  const std::string log = LogText();
+  EXPECT_TRUE(Has(log, "1 rows that can not convert are not in a bad file.")) << log;
+  const std::string summary[] = {"Total 2 files", "Succeeded 1 files", "Failed (partly) 1 files",
+                                 "Failed (partly) files:", Dir.File("in/orders.json")};
+  std::size_t at = log.find("End Convert");
+  for (const std::string& line : summary) {
+    at = log.find("] " + line + "\n", at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+}
+
 // Folders the user may read but not write, as the design's own example has it: the source
 // folder sends the bad rows to the documents folder; with that read-only too they are lost
 // and reported; a log in a read-only folder stops the run.
