@@ -10,6 +10,7 @@
 // proper is met by a child that runs as the user "nobody" when the tests run as root.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -313,9 +314,11 @@ TEST_F(UnwritableTargetsTest, SqlFileThatCannotBeWrittenIsNeverASuccess) {
       {"full disk, replace (the DELETE is written first)", "out/full.sql", "1",
        "I/O error 28: No space left on device", true},
       {"below a plain file", "plain/out.sql", "0", "I/O error 20: Not a directory", true},
+      {"a pipe nobody reads: no wait", "out/pipe.sql", "0", "I/O error 6: No such device", true},
   };
   LinkToFullDisk(Dir.File("out/full.sql"));
   test::WriteWholeFile(Dir.File("plain"), "");
+  ASSERT_EQ(::mkfifo(Dir.File("out/pipe.sql").c_str(), 0600), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     fs::remove(Log());
