@@ -1,5 +1,6 @@
 #include "app/CmdLineProcessor.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/Errors.h"
@@ -31,7 +32,30 @@ bool FileExists(const std::string& name) {
 TCmdLineProcessor::TCmdLineProcessor(std::vector<std::string> arguments)
     : FArguments(std::move(arguments)), FLogger(TLog::GetLogger("cmdline")) {}
 
-TCmdLineProcessor::~TCmdLineProcessor() = default;
+TCmdLineProcessor::~TCmdLineProcessor() {
+  SetLogWriteFailureHandler({});
+}
+
+void TCmdLineProcessor::NoteLogWriteFailure(const std::string& error) {
+  // A scheduled run is read from its log; when that is gone, standard error and the exit
+  // code are all that is left to tell it, once.
+  if (!FLogWriteError.empty())
+    return;
+  FLogWriteError = error;
+  std::fprintf(stderr, "Can not write log file: %s\n", error.c_str());
+  std::fflush(stderr);
+}
+
+void TCmdLineProcessor::LogError(const std::string& text) {
+  try {
+    FLogger.Error(text);
+  } catch (const std::exception& e) {
+    if (text != e.what() && text != FLogWriteError) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      std::fflush(stderr);
+    }
+  }
+}
 
 void TCmdLineProcessor::NoteOutcome(TRunExitCode code) {
   if (static_cast<int>(code) > static_cast<int>(FExitCode))
@@ -56,13 +80,22 @@ bool TCmdLineProcessor::Execute() {
   FLogAppender = std::make_unique<TFileLogAppender>(FLogFile);
   FLogAppender->SetLevelInfo();
   FLogger.AddAppender(FLogAppender.get());
+  SetLogWriteFailureHandler([this](const std::string& /*fileName*/, const std::string& error) {
+    NoteLogWriteFailure(error);
+  });
+  bool result = false;
   try {
-    return DoExecute();
+    result = DoExecute();
   } catch (const std::exception& e) {
-    FLogger.Error(e.what());
     NoteOutcome(TRunExitCode::NothingRan);
-    return false;
+    LogError(e.what());
   }
+  // Whatever ran, its record is incomplete: the run cannot count as a success.
+  if (!FLogWriteError.empty()) {
+    NoteOutcome(TRunExitCode::ItemsFailed);
+    result = false;
+  }
+  return result;
 }
 
 bool TDBConvertCmdLineProcessor::DoExecute() {
@@ -136,7 +169,7 @@ bool TDBConvertCmdLineProcessor::Logon() {
     }
     return result;
   } catch (const std::exception& e) {
-    FLogger.Error(e.what());
+    LogError(e.what());
     return false;
   }
 }
@@ -149,7 +182,7 @@ bool TDBConvertCmdLineProcessor::LogonSource(bool withParams) {
     return logon.LogonViaIni(FSessionFile, "SourceDB");
   if (FDestDBObjectFactory == FSourceDBObjectFactory && SessionFileHasSection("TargetDB"))
     return logon.LogonViaIni(FSessionFile, "TargetDB");
-  FLogger.Error("Can not logon Source DB, no cmd params, no ini values.");
+  LogError("Can not logon Source DB, no cmd params, no ini values.");
   return false;
 }
 
@@ -159,13 +192,13 @@ bool TDBConvertCmdLineProcessor::LogonDest(bool withParams) {
     return logon.LogonViaCmd(FParams);
   if (SessionFileHasSection("TargetDB"))
     return logon.LogonViaIni(FSessionFile, "TargetDB");
-  FLogger.Error("Can not logon Target DB, no cmd params, no ini values.");
+  LogError("Can not logon Target DB, no cmd params, no ini values.");
   return false;
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {
   if (!FileExists(FWorkspaceFile)) {
-    FLogger.Error("workspace file: " + FWorkspaceFile + " not exists.");
+    LogError("workspace file: " + FWorkspaceFile + " not exists.");
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
@@ -182,13 +215,13 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
 
 void TDBConvertCmdLineProcessor::RunSession() {
   if (!FileExists(FSessionFile)) {
-    FLogger.Error("session file: " + FSessionFile + " not exists.");
+    LogError("session file: " + FSessionFile + " not exists.");
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
   FLogger.Info(FSessionFile);
   if (!FSessionObjectFactory || !FSessionObjectFactory->IsSessionFile(FSessionFile)) {
-    FLogger.Error("invalid session file: " + FSessionFile);
+    LogError("invalid session file: " + FSessionFile);
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
@@ -205,7 +238,7 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
   else
     factory = FSourceDBObjectFactory ? FSourceDBObjectFactory : FDestDBObjectFactory;
   if (!factory) {
-    FLogger.Error("can not execute sql file, check your parameter sql/source_sql/dest_sql.");
+    LogError("can not execute sql file, check your parameter sql/source_sql/dest_sql.");
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
@@ -219,7 +252,7 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
     FLogger.Info(text);
     executor->Execute(text);
   } catch (const std::exception& e) {
-    FLogger.Error(std::string("exception: ") + e.what());
+    LogError(std::string("exception: ") + e.what());
     NoteOutcome(TRunExitCode::NothingRan);
   }
   FLogger.Info("end execute sql.");

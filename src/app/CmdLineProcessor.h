@@ -52,6 +52,8 @@ class TCmdLineProcessor {
   virtual bool DoExecute() { return false; }
   // Keeps the worst outcome seen.
   void NoteOutcome(TRunExitCode code);
+  // An Error line for the log; standard error gets it when the log cannot be written.
+  void LogError(const std::string& text);
 
   std::vector<std::string> FArguments;
   TNameValueList FParams;
@@ -61,6 +63,11 @@ class TCmdLineProcessor {
   TLogger& FLogger;
   std::unique_ptr<TFileLogAppender> FLogAppender;
   TRunExitCode FExitCode = TRunExitCode::Success;
+
+ private:
+  void NoteLogWriteFailure(const std::string& error);
+
+  std::string FLogWriteError;  // the first line the log file refused; empty while it works
 };
 
 // Logs on to the databases, then runs a workspace, a session or an SQL script file.

@@ -1,6 +1,7 @@
 #include "app/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,13 +48,22 @@ std::string LogTimestamp() {
 
 namespace {
 
+TLogWriteFailureHandler gLogWriteFailureHandler;
+
 [[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
-  throw EInOutError(
+  EInOutError failure(
       "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
       error);
+  if (gLogWriteFailureHandler)
+    gLogWriteFailureHandler(fileName, failure.what());
+  throw failure;
 }
 
 }  // namespace
+
+void SetLogWriteFailureHandler(TLogWriteFailureHandler handler) {
+  gLogWriteFailureHandler = std::move(handler);
+}
 
 void AppendLogLine(const std::string& fileName, std::string_view text) {
   if (fileName.empty())
@@ -68,6 +78,8 @@ void AppendLogLine(const std::string& fileName, std::string_view text) {
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0)
     RaiseIOError(fileName, errno);
+  struct stat before {};
+  const bool sized = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
   std::size_t written = 0;
   while (written < line.size()) {
     const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
@@ -75,6 +87,13 @@ void AppendLogLine(const std::string& fileName, std::string_view text) {
       if (errno == EINTR)
         continue;
       const int error = errno;
+      // A full disk took only part of the line: take it back, unless another writer has
+      // appended since, so that the log still ends on a whole line.
+      struct stat now {};
+      if (written > 0 && sized && ::fstat(fd, &now) == 0 &&
+          now.st_size == before.st_size + static_cast<off_t>(written)) {
+        [[maybe_unused]] const int truncated = ::ftruncate(fd, before.st_size);
+      }
       ::close(fd);
       RaiseIOError(fileName, error);
     }

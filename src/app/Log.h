@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ std::string LogTimestamp();
 // that a crash never leaves half a line behind. An empty fileName writes nothing. Raises
 // EInOutError when the file cannot be opened, written or closed.
 void AppendLogLine(const std::string& fileName, std::string_view text);
+
+// Told about every line AppendLogLine could not write (file name, error text) just before
+// it raises, wherever the error goes after that: a run without a log must still be able to
+// say that its log is gone. Empty (the default) tells no one. Main thread only.
+using TLogWriteFailureHandler = std::function<void(const std::string&, const std::string&)>;
+void SetLogWriteFailureHandler(TLogWriteFailureHandler handler);
 
 // An appender removes itself from every logger when it is destroyed, so a freed appender is
 // never reached by later logging.

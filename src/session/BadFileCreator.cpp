@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/Errors.h"
 #include "app/Log.h"
 #include "app/UserFolders.h"
 #include "source/reader/DataReader.h"
@@ -14,8 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void LogDebug(std::string_view prefix, const std::exception& e) {
-  TLog::GetLogger("Global").Debug(std::string(prefix) + e.what());
+// A bad row that is not kept is a lost row, so these failures are errors, not traces.
+std::string LogError(std::string text) {
+  TLog::GetLogger("Global").Error(text);
+  return text;
 }
 
 }  // namespace
@@ -44,20 +47,50 @@ void TBadFileCreator::SetReader(TDataReader* reader) {
 void TBadFileCreator::StartCreate() {
   FHasRows = false;
   FCreateFailed = false;
+  FCreateError.clear();
+  FLostRowCount = 0;
+  FLostRowsError.clear();
   FFileName = FTargetFileName;
+}
+
+void TBadFileCreator::NoteLostRow(const std::string& error) {
+  if (FLostRowCount++ == 0)
+    FLostRowsError = error;
 }
 
 void TBadFileCreator::CreateWriter() {
   FWriter->SetFileName(FFileName);
   try {
     FWriter->Open();
-  } catch (const std::exception&) {
+  } catch (const std::exception& besideSource) {
+    DiscardUnfinishedFile();
     const fs::path fallback =
         fs::path(GetDocumentsFolder()) / "Lumbrix" / fs::path(FFileName).filename();
     FWriter->SetFileName(fallback.string());
-    FWriter->Open();  // creates the folder when missing
+    try {
+      FWriter->Open();  // creates the folder when missing
+    } catch (const std::exception& inDocuments) {
+      DiscardUnfinishedFile();
+      // Both places are named: the user has to free one of them.
+      throw ELumbrixError(std::string(besideSource.what()) + "; " + inDocuments.what());
+    }
     FFileName = FWriter->FileName();
   }
+}
+
+void TBadFileCreator::DiscardUnfinishedFile() {
+  // Open created the file but could not write its start (a full disk): an empty file would
+  // only suggest that there is nothing in it to look at.
+  if (!FWriter->IsOpen())
+    return;
+  try {
+    FWriter->Close();
+  } catch (const std::exception&) {
+    // The file is removed next; what its close says does not matter any more.
+  }
+  std::error_code ignored;
+  if (fs::is_regular_file(fs::symlink_status(FWriter->FileName(), ignored)))
+    fs::remove(FWriter->FileName(), ignored);
 }
 
 bool TBadFileCreator::EnsureCreated() {
@@ -67,7 +100,7 @@ bool TBadFileCreator::EnsureCreated() {
     return false;
   if (FFileName.empty()) {  // no reader was set for this item
     FCreateFailed = true;
-    TLog::GetLogger("Global").Debug("Create bad file error: no file name");
+    FCreateError = LogError("Create bad file error: no file name");
     return false;
   }
   FHasRows = false;
@@ -76,15 +109,17 @@ bool TBadFileCreator::EnsureCreated() {
     FCreated = true;
   } catch (const std::exception& e) {
     FCreateFailed = true;
-    LogDebug("Create bad file error: ", e);
+    FCreateError = LogError(std::string("Create bad file error: ") + e.what());
   }
   return FCreated;
 }
 
 template <class TGetValue>
 void TBadFileCreator::WriteRow(int count, TGetValue getValue) {
-  if (!EnsureCreated())
+  if (!EnsureCreated()) {
+    NoteLostRow(FCreateError);
     return;
+  }
   try {
     FWriter->BeginRow();
     for (int i = 0; i < count; ++i)
@@ -92,7 +127,9 @@ void TBadFileCreator::WriteRow(int count, TGetValue getValue) {
     FWriter->WriteRow();
     FHasRows = true;
   } catch (const std::exception& e) {
-    LogDebug("Write bad file error: ", e);
+    // A full disk fails every further row the same way: one Error line tells it.
+    std::string text = std::string("Write bad file error: ") + e.what();
+    NoteLostRow(FLostRowCount == 0 ? LogError(std::move(text)) : text);
   }
 }
 
@@ -115,13 +152,14 @@ void TBadFileCreator::EndCreate() {
     try {
       FWriter->Close();
     } catch (const std::exception& e) {
-      LogDebug("Close bad file error: ", e);
+      LogError(std::string("Close bad file error: ") + e.what());
     }
   }
-  if (!FHasRows && !FFileName.empty()) {
-    std::error_code ignored;
+  // Only a file is removed: a folder, link or device of that name is not ours to delete.
+  std::error_code ignored;
+  if (!FHasRows && !FFileName.empty() &&
+      fs::is_regular_file(fs::symlink_status(FFileName, ignored)))
     fs::remove(FFileName, ignored);
-  }
 }
 
 }  // namespace lumbrix

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/Log.h"
+#include "app/SafeFile.h"
 
 namespace lumbrix {
 
@@ -13,9 +14,15 @@ namespace fs = std::filesystem;
 
 void TTaskSession::SaveToFile(const std::string& fileName) {
   FFileName = fileName;
-  std::error_code ec;
-  if (fs::exists(fileName, ec))
-    fs::copy_file(fileName, fileName + ".bak", fs::copy_options::overwrite_existing, ec);
+  // The backup is replaced whole or not at all: copying over it in place would leave a cut
+  // copy when the disk fills, and the older backup would be gone with it. A backup that
+  // cannot be made does not stop the save.
+  try {
+    if (const auto previous = ReadFileIfExists(fileName))
+      WriteFileAtomically(fileName + ".bak", *previous);
+  } catch (const std::exception& e) {
+    TLog::GetLogger("Global").Debug("Cannot back up session file: " + std::string(e.what()));
+  }
   if (FRecordInMru)
     FMruList.Add(fileName);
 }

@@ -151,16 +151,27 @@ void TFileWriter::Open() {
     if (ec)
       RaiseIOError(FFileName, ec.value());
   }
-  if (fs::exists(path, ec)) {
+  // Only a regular file is kept as a backup: renaming a device, a pipe or a folder named as
+  // the target (/dev/stdout, a FIFO another program reads) would move it out of the way, so
+  // those are opened in place.
+  if (fs::is_regular_file(path, ec)) {
     const std::string backup = FFileName + ".bak";
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
       RaiseIOError(backup, errno);
     if (::rename(FFileName.c_str(), backup.c_str()) != 0)
       RaiseIOError(FFileName, errno);
   }
-  FHandle = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Non-blocking only while opening: a pipe that nobody reads is an error (ENXIO) instead of
+  // an unattended run that waits for ever.
+  FHandle = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (FHandle < 0)
     RaiseIOError(FFileName, errno);
+  const int flags = ::fcntl(FHandle, F_GETFL);
+  if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    Close();
+    RaiseIOError(FFileName, error);
+  }
   FFileSize = 0;
   WriteBytes(ByteOrderMark(FEncoding));
 }

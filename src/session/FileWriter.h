@@ -32,9 +32,10 @@ class TFileWriter {
   void SetFieldNames(std::vector<std::string> names) { FFieldNames = std::move(names); }
   const std::vector<std::string>& FieldNames() const { return FFieldNames; }
 
-  // Creates the folder when missing, keeps an existing file as FileName + ".bak" (replacing
-  // an older one), creates the file and writes the encoding's byte-order mark. Raises
-  // EInOutError when any step fails.
+  // Creates the folder when missing, keeps an existing regular file as FileName + ".bak"
+  // (replacing an older one), creates the file and writes the encoding's byte-order mark. A
+  // device or pipe of that name is written in place (a pipe without a reader is an error).
+  // Raises EInOutError when any step fails.
   virtual void Open();
   virtual void Close();
   bool IsOpen() const { return FHandle >= 0; }

@@ -217,6 +217,7 @@ void TGridDataConverter::EndConvert() {
     HandleRowException(e.what());
     throw;
   }
+  ReportLostBadRows();
   if (FBadFileCreator->HasRows())
     HandleRowException("Please see the Bad File: " + FBadFileCreator->FileName() + ".");
   TIterativeConverter::EndConvert();
@@ -232,6 +233,7 @@ void TGridDataConverter::AbortConvert() {
       HandleRowException(e.what());
     }
   }
+  ReportLostBadRows();
   EndStatus();
 }
 
@@ -365,6 +367,16 @@ void TGridDataConverter::HandleError(const std::string& text, const std::string&
     ++FLoggedErrorCount;
     Global().Error(message);
   }
+}
+
+void TGridDataConverter::ReportLostBadRows() {
+  if (!FBadFileCreator || FBadFileCreator->LostRowCount() == 0)
+    return;
+  const std::string count = std::to_string(FBadFileCreator->LostRowCount());
+  FStatus.LastError = FBadFileCreator->LostRowsError() + "\r\n" + count +
+                      " rows that can not convert are not in a bad file.";
+  FStatus.DoError();
+  Global().Error(FStatus.LastError);
 }
 
 void TGridDataConverter::HandleRowException(const std::string& message) {

@@ -113,6 +113,8 @@ class TGridDataConverter : public TIterativeConverter {
   void WriteError(const std::exception& error);
   void HandleError(const std::string& text, const std::string& message);
   void HandleRowException(const std::string& message);
+  // Bad rows that reached no bad-row file are gone: the run must say so.
+  void ReportLostBadRows();
 
   TConvertItem* FConvertItem = nullptr;
   int FColumnCount = 0;

@@ -10,6 +10,7 @@
 
 #include "app/Errors.h"
 #include "app/Log.h"
+#include "support/ProgramRun.h"
 #include "support/TableReader.h"
 #include "support/TestSupport.h"
 
@@ -158,17 +159,56 @@ TEST_F(BadFileCreatorTest, FallsBackToTheDocumentsFolderWhenTheTargetCannotBeCre
   EXPECT_TRUE(fs::exists(Dir.File("ok_bad.txt")));
 }
 
-TEST_F(BadFileCreatorTest, FailureToCreateIsOnlyLoggedAndTheRunGoesOn) {
+// The run goes on, but the rows are counted as lost and the failure is an error, so that the
+// converter can report them instead of pointing at a file that does not hold them.
+TEST_F(BadFileCreatorTest, FailureToCreateIsAnErrorAndTheLostRowsAreCounted) {
   TDebugHelper::Initialize();
   TDebugHelper::ClearDebugLog();
   setenv("XDG_DOCUMENTS_DIR", "/proc/no-documents", 1);
-  TBadFileReader reader("/proc/orders_bad.txt", {"id"}, {{"1"}, {"2"}});
-  EXPECT_NO_THROW(RunItem(reader, {1, 2}));
+  TBadFileReader reader("/proc/orders_bad.txt", {"id"}, {{"1"}, {"2"}, {"3"}});
+  EXPECT_NO_THROW(RunItem(reader, {1, 3}));
   EXPECT_FALSE(Creator.HasRows());
+  EXPECT_EQ(Creator.LostRowCount(), 2);
+  EXPECT_EQ(Creator.LostRowsError().rfind("Create bad file error: ", 0), 0u);
+  EXPECT_NE(Creator.LostRowsError().find("/proc/no-documents/Lumbrix/orders_bad.txt"),
+            std::string::npos)
+      << Creator.LostRowsError();  // both places are named
   EXPECT_NO_THROW(Creator.EndCreate());
   const std::string log = TDebugHelper::DebugLog();
-  EXPECT_NE(log.find("Create bad file error: "), std::string::npos) << log;
+  EXPECT_EQ(test::CountOccurrences(log, "[error]\tCreate bad file error: "), 1) << log;
   EXPECT_FALSE(fs::exists("/proc/no-documents"));
+
+  // The next item starts its own count.
+  TBadFileReader next(Dir.File("next_bad.txt"), {"id"}, {{"4"}});
+  RunItem(next, {1});
+  EXPECT_EQ(Creator.LostRowCount(), 0);
+  EXPECT_TRUE(Creator.HasRows());
+  Creator.EndCreate();
+}
+
+// A disk that fills up after the file was made: the row that did not fit is counted as lost.
+TEST_F(BadFileCreatorTest, RowThatDoesNotFitIsCountedAsLost) {
+  TBadFileReader reader(Dir.File("orders_bad.txt"), {"v"}, {{std::string(200, 'x')}, {"y"}});
+  reader.Open();
+  Creator.SetReader(&reader);
+  Creator.StartCreate();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Creator.AddBadRow();  // 200 bytes: does not fit
+  reader.Next();
+  Creator.AddBadRow();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(Creator.HasRows());
+  EXPECT_EQ(Creator.LostRowCount(), 1);
+  EXPECT_EQ(Creator.LostRowsError().rfind("Write bad file error: I/O error 27", 0), 0u)
+      << Creator.LostRowsError();
+  Creator.EndCreate();
+  EXPECT_EQ(test::ReadWholeFile(Dir.File("orders_bad.txt")), BOM + "\"v\"\r\n\"y\"\r\n");
 }
 
 // ---------------------------------------------------------------------------------------
