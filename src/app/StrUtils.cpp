@@ -37,8 +37,11 @@ bool EndsText(std::string_view suffix, std::string_view text) {
 std::size_t PosText(std::string_view needle, std::string_view text) {
   if (needle.size() > text.size())
     return std::string_view::npos;
+  if (needle.empty())
+    return 0;
+  const char first = AsciiUpper(needle.front());
   for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-    if (SameText(text.substr(i, needle.size()), needle))
+    if (AsciiUpper(text[i]) == first && SameText(text.substr(i, needle.size()), needle))
       return i;
   return std::string_view::npos;
 }

@@ -369,27 +369,45 @@ TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::str
 }
 
 bool TDateFormatParser::IsKnownFormat(std::string_view format) {
-  if (IsExcelFormat(format) || SameText(format, kIsoDate) || FDetector.IndexOfFormat(format) >= 0)
-    return true;
-  EnsureFormatNames();
-  return FFormatNames.find(format) != FFormatNames.end();
+  return ClassifyFormat(format).Class != TFormatClass::Unknown;
+}
+
+// Every value of a column is read with the same format, so the name classified last is kept:
+// it spares the case-insensitive comparisons and look-ups for each value.
+const TDateFormatParser::TFormatKind& TDateFormatParser::ClassifyFormat(std::string_view format) {
+  if (FClassifiedValid && format == FClassifiedFrom)
+    return FClassified;
+  TFormatKind kind;
+  if (IsExcelFormat(format)) {
+    kind.Class = TFormatClass::Excel;
+  } else if (SameText(format, kIsoDate)) {
+    kind.Class = TFormatClass::IsoDate;
+  } else if ((kind.Entry = FDetector.IndexOfFormat(format)) >= 0) {
+    kind.Class = TFormatClass::Entry;
+  } else {
+    // A translated name ("YYYY-MM-DD HH24:MI:SS.FF3") is read by the pattern it stands for.
+    EnsureFormatNames();
+    if (const auto found = FFormatNames.find(format); found != FFormatNames.end()) {
+      kind.Entry = FDetector.IndexOfFormat(found->second);
+      kind.Class = kind.Entry >= 0 ? TFormatClass::Entry : TFormatClass::NamedOnly;
+    }
+  }
+  FClassifiedFrom = format;
+  FClassified = kind;
+  FClassifiedValid = true;
+  return FClassified;
 }
 
 std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_view value,
                                                                   std::string_view format) {
-  if (IsExcelFormat(format))
+  const TFormatKind kind = ClassifyFormat(format);
+  if (kind.Class == TFormatClass::Excel)
     return ParseExcelValue(value, format);
-  if (SameText(format, kIsoDate))
+  if (kind.Class == TFormatClass::IsoDate)
     return ParseIsoDateValue(value);
-  int index = FDetector.IndexOfFormat(format);
-  if (index < 0) {
-    // A translated name ("YYYY-MM-DD HH24:MI:SS.FF3") is read by the pattern it stands for.
-    EnsureFormatNames();
-    if (const auto found = FFormatNames.find(format); found != FFormatNames.end())
-      index = FDetector.IndexOfFormat(found->second);
-    if (index < 0)
-      return std::nullopt;
-  }
+  if (kind.Class != TFormatClass::Entry)
+    return std::nullopt;
+  const auto index = static_cast<std::size_t>(kind.Entry);
   // Detection reads values trimmed, unquoted and in upper case; a value it recognised that
   // way is read the same way here.
   std::string subject;

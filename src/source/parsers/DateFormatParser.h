@@ -105,8 +105,17 @@ class TDateFormatParser : public TObject {
   enum class TToken;
   struct TParts;
 
+  // What a format name stands for: an Excel day count, ISODate, a detector entry (its
+  // index), a known name without an entry of its own, or nothing known.
+  enum class TFormatClass { Excel, IsoDate, Entry, NamedOnly, Unknown };
+  struct TFormatKind {
+    TFormatClass Class = TFormatClass::Unknown;
+    int Entry = -1;
+  };
+
   void EnsureFormatNames();
   const std::string& ResolveFormatName(std::string_view format);
+  const TFormatKind& ClassifyFormat(std::string_view format);
   void ConvertExcelValue();
   double ReadDayCount(std::string_view text) const;
   bool HasDecimalPoint(std::string_view text) const;
@@ -130,6 +139,10 @@ class TDateFormatParser : public TObject {
   std::string FResolvedFrom;
   std::string FResolvedFormat;
   bool FResolvedValid = false;
+  // The last format name ClassifyFormat was asked for and its class.
+  std::string FClassifiedFrom;
+  TFormatKind FClassified;
+  bool FClassifiedValid = false;
   std::string FSourceValue;
   TDateFormatDetector::TGroups FGroups;
 };

@@ -39,10 +39,36 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 
 constexpr std::int64_t kUnixDayOfScaleZero = -25569;  // 1899-12-30
 
-std::string FormatParts(const char* format, int a, int b, int c) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), format, a, b, c);
-  return buffer;
+// Fixed-width fields written without printf: every date of an import is formatted once on
+// its way to the database, and printf's format parsing showed up in profiles of that path.
+void AppendPadded(std::string& text, int value, int width) {
+  static constexpr int kLimit[] = {1, 10, 100, 1000, 10000};
+  if (value < 0 || value >= kLimit[width]) {  // outside the calendar's ranges: as printf would
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%0*d", width, value);
+    text += buffer;
+    return;
+  }
+  char digits[4];
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    digits[i] = static_cast<char>('0' + value % 10);
+  text.append(digits, static_cast<std::size_t>(width));
+}
+
+void AppendDate(std::string& text, const TDateTimeValue& value) {
+  AppendPadded(text, value.Year, 4);
+  text += '-';
+  AppendPadded(text, value.Month, 2);
+  text += '-';
+  AppendPadded(text, value.Day, 2);
+}
+
+void AppendTime(std::string& text, const TDateTimeValue& value) {
+  AppendPadded(text, value.Hour, 2);
+  text += ':';
+  AppendPadded(text, value.Minute, 2);
+  text += ':';
+  AppendPadded(text, value.Second, 2);
 }
 
 }  // namespace
@@ -80,23 +106,31 @@ TDateTimeValue TDateTimeValue::FromDayCount(double days) {
 }
 
 std::string TDateTimeValue::FormatDate() const {
-  return FormatParts("%04d-%02d-%02d", Year, Month, Day);
+  std::string text;
+  AppendDate(text, *this);
+  return text;
 }
 
 std::string TDateTimeValue::FormatTime() const {
-  return FormatParts("%02d:%02d:%02d", Hour, Minute, Second);
+  std::string text;
+  AppendTime(text, *this);
+  return text;
 }
 
 std::string TDateTimeValue::FormatDateTime() const {
-  return FormatDate() + " " + FormatTime();
+  std::string text;
+  text.reserve(23);
+  AppendDate(text, *this);
+  text += ' ';
+  AppendTime(text, *this);
+  return text;
 }
 
 std::string TDateTimeValue::FormatIso() const {
   std::string text = FormatDateTime();
   if (Millisecond != 0) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof(buffer), ".%03d", Millisecond);
-    text += buffer;
+    text += '.';
+    AppendPadded(text, Millisecond, 3);
   }
   return text;
 }
