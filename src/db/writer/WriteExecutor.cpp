@@ -77,6 +77,7 @@ void TOneByOneExecutor::Prepare() {
   FDateLog.clear();
   FProviderName = LowerCase(connection.ProviderName());
   FCommitCount = FDBHelper->GetCommitCount();
+  FUncommitted = 0;
   FUseUnicode = IsTextOption(connection.SpecificOptions(), "UseUnicode");
   if (FDBHelper->UsesTransactions() && connection.InTransaction())
     connection.Rollback();
@@ -104,6 +105,7 @@ void TOneByOneExecutor::Finish() {
   TDBConnection& connection = *FDataSet->Connection();
   if (FDBHelper->UsesTransactions())
     connection.Commit();
+  FUncommitted = 0;
   if (!FSqlCreator->HasLobFields())
     FDataSet->Unprepare();
   FDateLog.clear();
@@ -113,10 +115,14 @@ void TOneByOneExecutor::Execute(int recordIndex) {
   FCurrentRecord = recordIndex;
   try {
     FDataSet->Execute();
-    if (FDBHelper->UsesTransactions() && (recordIndex + 1) % FCommitCount == 0) {
-      TDBConnection& connection = *FDataSet->Connection();
-      connection.Commit();
-      connection.StartTransaction();
+    if (FDBHelper->UsesTransactions()) {
+      ++FUncommitted;
+      if ((recordIndex + 1) % FCommitCount == 0) {
+        TDBConnection& connection = *FDataSet->Connection();
+        connection.Commit();
+        FUncommitted = 0;
+        connection.StartTransaction();
+      }
     }
   } catch (const std::exception& e) {
     if (FCurrentRecord <= kDateLogRecords && !FDateLog.empty()) {
