@@ -244,6 +244,16 @@ class CrashSafetyTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
+  // Waits until the database has its first write transaction open (emptying the table in
+  // replace mode, or the first batch), or the child ends.
+  void WaitForJournal(test::TChildProcess& child) {
+    const std::string journal = Dir.File("demo.db-journal");
+    const std::string wal = Dir.File("demo.db-wal");
+    std::error_code ec;
+    while (child.Running() && !fs::exists(journal, ec) && !fs::exists(wal, ec))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+
   void CheckAfterKill(const std::vector<int>& goodIds) {
     const TTableState state = ReadTableState(Dir.File("demo.db"));
     ASSERT_EQ(state.Error, "");
@@ -280,15 +290,16 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
   std::mt19937 random(seed);
   int midRun = 0;
   for (int run = 1; run <= kRuns; ++run) {
-    // A quarter of the kills fall at a random moment of the start (logon, emptying the
-    // table); the others once the run has reached a random share of its bad rows.
+    // A quarter of the kills fall in the first write to the database (emptying the table, the
+    // first batches); the others once the run has reached a random share of its bad rows.
     const bool early = std::uniform_int_distribution<int>(0, 3)(random) == 0;
-    const int startDelayMs = std::uniform_int_distribution<int>(0, 60)(random);
+    const int startDelayMs = std::uniform_int_distribution<int>(0, 40)(random);
     const int badRowTarget = std::uniform_int_distribution<int>(2, badRows)(random);
     const int extraDelayMs = std::uniform_int_distribution<int>(0, 5)(random);
-    std::string plan = early ? "kill " + std::to_string(startDelayMs) + " ms after the start"
-                             : "kill " + std::to_string(extraDelayMs) + " ms after bad-row line " +
-                                   std::to_string(badRowTarget);
+    std::string plan = early
+                           ? "kill " + std::to_string(startDelayMs) + " ms after the first journal"
+                           : "kill " + std::to_string(extraDelayMs) + " ms after bad-row line " +
+                                 std::to_string(badRowTarget);
     SCOPED_TRACE("run " + std::to_string(run) + ": " + plan + " (seed " + std::to_string(seed) +
                  ")");
     fs::remove(BadFile());
@@ -297,6 +308,7 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
     test::TChildProcess child;
     child.Start(LUMBRIX_EXE, Arguments(), Dir.Path().string());
     if (early) {
+      WaitForJournal(child);
       std::this_thread::sleep_for(std::chrono::milliseconds(startDelayMs));
     } else {
       WaitForBadRows(child, badRowTarget);
