@@ -100,7 +100,7 @@ class ConnectionLossTest : public ::testing::Test {
   // committed, and waits for its end (killing it, and failing, when it hangs).
   void RunAndLoseConnection(const std::string& session) {
     test::TChildProcess child;
-    child.Start(LUMBRIX_EXE, Arguments(session), Dir.Path().string());
+    child.Start(LUMBRIX_EXE, Arguments(session), Dir.Path().string(), Dir.File("screen.txt"));
     const auto start = std::chrono::steady_clock::now();
     while (child.Running() && CommittedRows() < kRowsBeforeLoss &&
            std::chrono::steady_clock::now() - start < std::chrono::minutes(3))
@@ -116,6 +116,8 @@ class ConnectionLossTest : public ::testing::Test {
     ASSERT_FALSE(hung) << "the program still runs two minutes after losing its connection\n"
                        << LogText();
     ExitCode = child.ExitCode();
+    // Under the sanitizers a report would also give a non-zero exit code: none may hide there.
+    EXPECT_FALSE(test::HasSanitizerReport(ReadWholeFile(Dir.File("screen.txt"))));
   }
 
   // The item failed with the driver's message for a lost connection, and no record was

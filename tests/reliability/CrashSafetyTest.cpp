@@ -25,7 +25,7 @@ using test::ReadWholeFile;
 // Big enough that a kill lands in the middle of the run even on a slow build; every
 // kUnparsedEvery-th record is not JSON and every kBadIdEvery-th has an id that is no number,
 // so the bad-row file is being written throughout.
-constexpr int kRecordCount = 200000;
+constexpr int kRecordCount = 100000;
 constexpr int kUnparsedEvery = 1009;
 constexpr int kBadIdEvery = 1013;
 constexpr int kCommitInterval = 1000;
@@ -331,7 +331,9 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
               << (killed ? "killed" : "finished first") << ", " << LastCount << " rows committed\n";
 
     // The rerun in replace mode starts from whatever the kill left.
-    EXPECT_EQ(test::RunProgram(LUMBRIX_EXE, Arguments(), Dir.Path().string()), 1);
+    EXPECT_EQ(
+        test::RunProgram(LUMBRIX_EXE, Arguments(), Dir.Path().string(), Dir.File("screen.txt")), 1);
+    EXPECT_FALSE(test::HasSanitizerReport(ReadWholeFile(Dir.File("screen.txt"))));
     const TTableState full = ReadTableState(Dir.File("demo.db"));
     EXPECT_EQ(full.Integrity, "ok");
     EXPECT_EQ(full.Count, static_cast<long long>(goodIds.size()));

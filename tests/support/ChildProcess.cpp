@@ -94,4 +94,11 @@ std::string WaitStatusText(int status) {
   return "status " + std::to_string(status);
 }
 
+bool HasSanitizerReport(const std::string& output) {
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    if (output.find(mark) != std::string::npos)
+      return true;
+  return false;
+}
+
 }  // namespace lumbrix::test

@@ -47,4 +47,8 @@ class TChildProcess {
 // "exit code N" or "signal N", for messages.
 std::string WaitStatusText(int status);
 
+// True when a program's output holds an AddressSanitizer, LeakSanitizer or UndefinedBehavior
+// sanitizer report (the list of suppressions used is no report).
+bool HasSanitizerReport(const std::string& output);
+
 }  // namespace lumbrix::test
