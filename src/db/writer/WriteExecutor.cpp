@@ -116,12 +116,15 @@ void TOneByOneExecutor::Execute(int recordIndex) {
   try {
     FDataSet->Execute();
     if (FDBHelper->UsesTransactions()) {
-      ++FUncommitted;
+      // The record that ends a batch is not counted as uncommitted: when its commit fails it
+      // raises, and the converter does not count it as written either.
       if ((recordIndex + 1) % FCommitCount == 0) {
         TDBConnection& connection = *FDataSet->Connection();
         connection.Commit();
         FUncommitted = 0;
         connection.StartTransaction();
+      } else {
+        ++FUncommitted;
       }
     }
   } catch (const std::exception& e) {

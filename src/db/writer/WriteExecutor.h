@@ -28,8 +28,8 @@ class TDBWriteExecutor {
   virtual void Execute(int recordIndex) = 0;
   virtual void SetValue(int recordIndex, int fieldIndex, std::string_view value) = 0;
   virtual void SetDataSet(TDBQuery* query) { FDataSet = query; }
-  // Records executed since the last commit: lost with the transaction when the connection
-  // goes.
+  // Records of earlier Execute calls that the open transaction holds: lost with it when the
+  // connection goes.
   virtual int UncommittedRecordCount() const { return 0; }
 
  protected:
