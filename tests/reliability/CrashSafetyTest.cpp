@@ -254,8 +254,21 @@ class CrashSafetyTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 
+  // The database as the kill left it (with the journal of an open transaction, if any) is
+  // read from a copy: the rerun must meet the original as it is and roll it back itself.
+  TTableState ReadKilledTableState() {
+    const fs::path copy = Dir.Path() / "afterkill";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const char* name : {"demo.db", "demo.db-journal", "demo.db-wal"})
+      if (fs::exists(Dir.Path() / name))
+        fs::copy_file(Dir.Path() / name, copy / name);
+    HadJournal = fs::exists(copy / "demo.db-journal") || fs::exists(copy / "demo.db-wal");
+    return ReadTableState((copy / "demo.db").string());
+  }
+
   void CheckAfterKill(const std::vector<int>& goodIds) {
-    const TTableState state = ReadTableState(Dir.File("demo.db"));
+    const TTableState state = ReadKilledTableState();
     ASSERT_EQ(state.Error, "");
     EXPECT_EQ(state.Integrity, "ok");
     const auto all = static_cast<long long>(goodIds.size());
@@ -280,6 +293,7 @@ class CrashSafetyTest : public ::testing::Test {
   test::TempDir Dir;
   std::string SessionText;
   long long LastCount = 0;
+  bool HadJournal = false;
 };
 
 TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
@@ -328,7 +342,8 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
     const bool landedMidRun = killed && LastCount < static_cast<long long>(goodIds.size());
     midRun += landedMidRun ? 1 : 0;
     std::cout << "[ crash    ] run " << run << ": " << plan << " -> "
-              << (killed ? "killed" : "finished first") << ", " << LastCount << " rows committed\n";
+              << (killed ? "killed" : "finished first") << ", " << LastCount << " rows committed"
+              << (HadJournal ? ", journal left" : "") << "\n";
 
     // The rerun in replace mode starts from whatever the kill left.
     EXPECT_EQ(
@@ -336,6 +351,7 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
     EXPECT_FALSE(test::HasSanitizerReport(ReadWholeFile(Dir.File("screen.txt"))));
     const TTableState full = ReadTableState(Dir.File("demo.db"));
     EXPECT_EQ(full.Integrity, "ok");
+    EXPECT_FALSE(fs::exists(Dir.File("demo.db-journal")));  // the killed transaction is undone
     EXPECT_EQ(full.Count, static_cast<long long>(goodIds.size()));
     EXPECT_EQ(full.MaxId, goodIds.back());
     EXPECT_EQ(CheckBadRowFile(BadFile()), badRows);
