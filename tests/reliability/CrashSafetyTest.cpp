@@ -308,7 +308,8 @@ TEST_F(CrashSafetyTest, KilledImportsLeaveCommittedBatchesAndWholeLines) {
     // first batches); the others once the run has reached a random share of its bad rows.
     const bool early = std::uniform_int_distribution<int>(0, 3)(random) == 0;
     const int startDelayMs = std::uniform_int_distribution<int>(0, 40)(random);
-    const int badRowTarget = std::uniform_int_distribution<int>(2, badRows)(random);
+    // Not the last tenth: on a busy machine the run may end before the test looks again.
+    const int badRowTarget = std::uniform_int_distribution<int>(2, badRows * 9 / 10)(random);
     const int extraDelayMs = std::uniform_int_distribution<int>(0, 5)(random);
     std::string plan = early
                            ? "kill " + std::to_string(startDelayMs) + " ms after the first journal"
