@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,12 @@ class TDataWriter : public TObject {
   // Field index from 0.
   virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
   virtual void Write() {}
+  // True when a failure raised by Write leaves the writer unable to write any later record
+  // (its database connection is gone). The converter then ends the item with that failure
+  // instead of taking every record left for a bad row.
+  virtual bool IsFatalWriteError(const std::exception& /*error*/) const { return false; }
+  // Records written but not yet committed; after a fatal write error they are gone.
+  virtual std::int64_t UncommittedRecordCount() const { return 0; }
   virtual std::string GetDescription() { return {}; }
   virtual bool NeedsInitBySourceTableStruct() { return true; }
   // The structure is the source options'; it is not owned.

@@ -323,6 +323,13 @@ void TGridDataConverter::ConvertOneRecord() {
   try {
     FDataWriter->Write();
   } catch (const std::exception& e) {
+    // The record is not at fault: the item ends here, with the database's message. The
+    // records of the open transaction went with the connection and are not counted.
+    if (FDataWriter->IsFatalWriteError(e)) {
+      const std::int64_t kept = FStatus.ConvertedRows - FDataWriter->UncommittedRecordCount();
+      FStatus.ConvertedRows = kept < 0 ? 0 : kept;
+      throw;
+    }
     if (FStatus.ErrorCount < 20)
       Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
                      FDataReader->GetPositionText() + ": " + e.what());

@@ -60,6 +60,10 @@ class TDBConnection {
 
   std::string ServerVersion();
 
+  // Whether the driver knows the connection to be gone; false when not connected or when the
+  // driver cannot tell.
+  bool IsConnectionDead() { return FDriver && FDriver->IsConnectionDead(); }
+
   // One transaction at a time; starting a second one raises.
   void StartTransaction();
   // Commit and Rollback do nothing when no transaction is active.

@@ -58,6 +58,9 @@ class TDBDriverConnection {
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Whether the driver knows the connection to be gone (asked without a round trip to the
+  // server); false when it cannot tell.
+  virtual bool IsConnectionDead() { return false; }
   virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
   // already unquoted.

@@ -184,4 +184,18 @@ std::string FormatDBFloat(double value) {
   return std::string(buf, res.ptr);
 }
 
+bool EDBError::IsConnectionLost() const {
+  // SQLSTATE class 08 is ODBC's "connection exception" (psqlODBC's 08S01 "communication link
+  // failure", DB2 CLI's 08003 "connection is closed"); 40003 "statement completion unknown"
+  // is DB2 CLI's answer to a statement the connection died under; HYT01 is a connection
+  // timeout. 57P01..57P03 are PostgreSQL's own states for a session the server ended.
+  const std::string& s = FSqlState;
+  if (s.starts_with("08") || s == "40003" || s == "HYT01" || s == "57P01" || s == "57P02" ||
+      s == "57P03")
+    return true;
+  // DB2's SQL30081N (communication error) and SQL1224N (the agent was ended, for example by
+  // FORCE APPLICATION), where the state alone does not say it.
+  return FNativeError == -30081 || FNativeError == -1224;
+}
+
 }  // namespace lumbrix

@@ -78,6 +78,9 @@ class EDBError : public ELumbrixError {
       : ELumbrixError(message), FSqlState(std::move(sqlState)), FNativeError(nativeError) {}
   const std::string& SqlState() const { return FSqlState; }
   int NativeError() const { return FNativeError; }
+  // True when the connection itself is gone (the server ended the session, the network
+  // failed): nothing more can be done on it, whatever the statement.
+  bool IsConnectionLost() const;
 
  private:
   std::string FSqlState;

@@ -20,6 +20,11 @@ void Resolve(void* lib, const TOdbcApi& api, const char* name, F& target) {
   target = reinterpret_cast<F>(symbol);
 }
 
+template <class F>
+void ResolveOptional(void* lib, const char* name, F& target) {
+  target = reinterpret_cast<F>(dlsym(lib, name));
+}
+
 }  // namespace
 
 const TOdbcApi& TOdbcApi::Load(const std::string& path, TOdbcLenWidth width) {
@@ -42,6 +47,7 @@ const TOdbcApi& TOdbcApi::Load(const std::string& path, TOdbcLenWidth width) {
   Resolve(lib, *api, "SQLFreeHandle", api->FreeHandle);
   Resolve(lib, *api, "SQLSetEnvAttr", api->SetEnvAttr);
   Resolve(lib, *api, "SQLSetConnectAttr", api->SetConnectAttr);
+  ResolveOptional(lib, "SQLGetConnectAttr", api->GetConnectAttr);
   Resolve(lib, *api, "SQLDriverConnectW", api->DriverConnectW);
   Resolve(lib, *api, "SQLDisconnect", api->Disconnect);
   Resolve(lib, *api, "SQLGetInfoW", api->GetInfoW);

@@ -63,6 +63,8 @@ struct TOdbcApi {
   decltype(&::SQLFreeHandle) FreeHandle = nullptr;
   decltype(&::SQLSetEnvAttr) SetEnvAttr = nullptr;
   decltype(&::SQLSetConnectAttr) SetConnectAttr = nullptr;
+  // Optional: null when the library does not export it.
+  decltype(&::SQLGetConnectAttr) GetConnectAttr = nullptr;
   decltype(&::SQLDriverConnectW) DriverConnectW = nullptr;
   decltype(&::SQLDisconnect) Disconnect = nullptr;
   decltype(&::SQLGetInfoW) GetInfoW = nullptr;

@@ -609,6 +609,15 @@ class TOdbcConnection : public TDBDriverConnection {
   void Commit() override { EndTransaction(SQL_COMMIT); }
   void Rollback() override { EndTransaction(SQL_ROLLBACK); }
 
+  bool IsConnectionDead() override {
+    if (!FApi.GetConnectAttr)
+      return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc =
+        FApi.GetConnectAttr(FDbc->Get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    return Succeeded(rc) && dead == SQL_CD_TRUE;
+  }
+
   std::unique_ptr<TDBDriverStatement> CreateStatement() override {
     return std::make_unique<TOdbcStatement>(FApi, FDbc->Get());
   }

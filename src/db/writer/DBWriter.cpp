@@ -3,11 +3,18 @@
 #include "app/Errors.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
+#include "db/access/DBTypes.h"
 #include "db/sql/SqlCreator.h"
 #include "db/writer/WriteExecutor.h"
 #include "source/reader/TableStruct.h"
 
 namespace lumbrix {
+
+namespace {
+
+const char* const kConnectionLostText = "The connection to the database is lost.";
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // TDBWriter
@@ -118,8 +125,32 @@ void TUniDBWriter::SetValue(int index, std::string_view value) {
 }
 
 void TUniDBWriter::Write() {
-  FExecutor->Execute(FRecordIndex);
+  try {
+    FExecutor->Execute(FRecordIndex);
+  } catch (const EDBError& e) {
+    // Said plainly when the driver's own words do not (see IsFatalWriteError).
+    if (!e.IsConnectionLost() && IsFatalWriteError(e))
+      throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
+                     e.NativeError());
+    throw;
+  }
   ++FRecordIndex;
+}
+
+bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
+  const auto* db = dynamic_cast<const EDBError*>(&error);
+  if (!db)
+    return false;
+  if (db->IsConnectionLost())
+    return true;
+  // A driver may first report the loss in other words (psqlODBC: "internal SAVEPOINT
+  // failed", HY000); it knows by then that the connection is dead.
+  TDBConnection* connection = FQuery->Connection();
+  return connection && connection->IsConnectionDead();
+}
+
+std::int64_t TUniDBWriter::UncommittedRecordCount() const {
+  return FExecutor ? FExecutor->UncommittedRecordCount() : 0;
 }
 
 void TUniDBWriter::AfterWork() {

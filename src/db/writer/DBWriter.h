@@ -52,6 +52,10 @@ class TUniDBWriter : public TDBWriter {
   void SetValue(int index, std::string_view value) override;
   // Raises the statement text and the database's message; the record is not counted.
   void Write() override;
+  // A database failure that says the connection is lost, or after which the driver knows it
+  // to be dead.
+  bool IsFatalWriteError(const std::exception& error) const override;
+  std::int64_t UncommittedRecordCount() const override;
   std::string GetDescription() override;
 
   // Records written since BeforeWork.

@@ -104,6 +104,7 @@ void TOneByOneExecutor::Prepare() {
   FDateLog.clear();
   FProviderName = LowerCase(connection.ProviderName());
   FCommitCount = FDBHelper->GetCommitCount();
+  FUncommitted = 0;
   FUseUnicode = IsTextOption(connection.SpecificOptions(), "UseUnicode");
   if (FDBHelper->UsesTransactions() && connection.InTransaction())
     connection.Rollback();
@@ -131,6 +132,7 @@ void TOneByOneExecutor::Finish() {
   TDBConnection& connection = *FDataSet->Connection();
   if (FDBHelper->UsesTransactions())
     connection.Commit();
+  FUncommitted = 0;
   if (!FSqlCreator->HasLobFields())
     FDataSet->Unprepare();
   FDateLog.clear();
@@ -140,10 +142,17 @@ void TOneByOneExecutor::Execute(int recordIndex) {
   FCurrentRecord = recordIndex;
   try {
     FDataSet->Execute();
-    if (FDBHelper->UsesTransactions() && (recordIndex + 1) % FCommitCount == 0) {
-      TDBConnection& connection = *FDataSet->Connection();
-      connection.Commit();
-      connection.StartTransaction();
+    if (FDBHelper->UsesTransactions()) {
+      // The record that ends a batch is not counted as uncommitted: when its commit fails it
+      // raises, and the converter does not count it as written either.
+      if ((recordIndex + 1) % FCommitCount == 0) {
+        TDBConnection& connection = *FDataSet->Connection();
+        connection.Commit();
+        FUncommitted = 0;
+        connection.StartTransaction();
+      } else {
+        ++FUncommitted;
+      }
     }
   } catch (const std::exception& e) {
     if (FCurrentRecord <= kDateLogRecords && !FDateLog.empty()) {

@@ -28,6 +28,9 @@ class TDBWriteExecutor {
   virtual void Execute(int recordIndex) = 0;
   virtual void SetValue(int recordIndex, int fieldIndex, std::string_view value) = 0;
   virtual void SetDataSet(TDBQuery* query) { FDataSet = query; }
+  // Records of earlier Execute calls that the open transaction holds: lost with it when the
+  // connection goes.
+  virtual int UncommittedRecordCount() const { return 0; }
 
  protected:
   TDBQuery* FDataSet = nullptr;
@@ -50,6 +53,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   void SetDataSet(TDBQuery* query) override;
 
   int CommitCount() const { return FCommitCount; }
+  int UncommittedRecordCount() const override { return FUncommitted; }
 
  private:
   void ConvertValue(int recordIndex, int index, std::string_view value);
@@ -61,6 +65,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
 
   int FCommitCount = 1000;
   int FCurrentRecord = 0;
+  int FUncommitted = 0;
   std::string FDateLog;
   std::string FProviderName;
   bool FUseUnicode = false;
