@@ -28,11 +28,15 @@ class TDataWriter : public TObject {
   virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
   virtual void Write() {}
   // True when a failure raised by Write leaves the writer unable to write any later record
-  // (its database connection is gone). The converter then ends the item with that failure
-  // instead of taking every record left for a bad row.
+  // (its database connection is gone) or took the records of the open transaction with it
+  // (the server rolled it back). The converter then ends the item with that failure instead
+  // of taking every record left for a bad row.
   virtual bool IsFatalWriteError(const std::exception& /*error*/) const { return false; }
   // Records written but not yet committed; after a fatal write error they are gone.
   virtual std::int64_t UncommittedRecordCount() const { return 0; }
+  // Gives up the records written since the last commit (after a fatal write error), so that
+  // no later commit keeps records the run no longer counts.
+  virtual void RollbackUncommitted() {}
   virtual std::string GetDescription() { return {}; }
   virtual bool NeedsInitBySourceTableStruct() { return true; }
   // The structure is the source options'; it is not owned.

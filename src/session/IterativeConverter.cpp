@@ -213,7 +213,9 @@ void TGridDataConverter::EndConvert() {
     }
     Global().Debug("TGridDataConverter.EndConvert Done");
   } catch (const std::exception& e) {
-    // The rows of the open work are lost with it; the item must not read as a success.
+    // The rows of the open work are lost with it; the item must not read as a success, nor
+    // count rows its failed commit did not keep.
+    UncountUncommittedRows();
     HandleRowException(e.what());
     throw;
   }
@@ -223,6 +225,11 @@ void TGridDataConverter::EndConvert() {
   TIterativeConverter::EndConvert();
 }
 
+void TGridDataConverter::UncountUncommittedRows() {
+  const std::int64_t kept = FStatus.ConvertedRows - FDataWriter->UncommittedRecordCount();
+  FStatus.ConvertedRows = kept < 0 ? 0 : kept;
+}
+
 void TGridDataConverter::AbortConvert() {
   // Commits what was written, as a finished item would; the later items of a file set go on
   // with the same work, so it stays open for them unless this was the last.
@@ -230,6 +237,7 @@ void TGridDataConverter::AbortConvert() {
     try {
       EndWriterWork();
     } catch (const std::exception& e) {
+      UncountUncommittedRows();
       HandleRowException(e.what());
     }
   }
@@ -326,8 +334,8 @@ void TGridDataConverter::ConvertOneRecord() {
     // The record is not at fault: the item ends here, with the database's message. The
     // records of the open transaction went with the connection and are not counted.
     if (FDataWriter->IsFatalWriteError(e)) {
-      const std::int64_t kept = FStatus.ConvertedRows - FDataWriter->UncommittedRecordCount();
-      FStatus.ConvertedRows = kept < 0 ? 0 : kept;
+      UncountUncommittedRows();
+      FDataWriter->RollbackUncommitted();
       throw;
     }
     if (FStatus.ErrorCount < 20)

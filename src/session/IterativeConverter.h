@@ -102,6 +102,8 @@ class TGridDataConverter : public TIterativeConverter {
   bool IsFirstOfWork() const;
   bool IsLastOfWork() const;
   void EndWriterWork();
+  // Takes the rows of the open transaction off the converted count when it did not commit.
+  void UncountUncommittedRows();
   // Runs a positioning step of the reader; records that do not parse become row errors and
   // the reader moves on to the next record, until a record parses, the rows end or the error
   // limit is reached.

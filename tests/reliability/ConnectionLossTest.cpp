@@ -188,5 +188,38 @@ TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
       << log;
 }
 
+// A commit the server refuses (here a deferred foreign key, checked only at commit) rolls the
+// whole batch back. The item must end with the database's message and report only the rows
+// that are in the table, whether a batch's commit or the last one was refused.
+TEST_F(ConnectionLossTest, RefusedCommitsAreNotCountedAsWritten) {
+  struct Case {
+    int MissingParent;
+    long long RowsKept;
+  };
+  for (const Case c : {Case{1500, 1000}, Case{2300, 2000}}) {
+    SCOPED_TRACE("record without a parent: " + std::to_string(c.MissingParent));
+    test::RunRigSql(*Rig, "drop table if exists " + Schema + ".r_orders; drop table if exists " +
+                              Schema + ".parents; create table " + Schema +
+                              ".parents (id integer primary key); insert into " + Schema +
+                              ".parents select g from generate_series(1, 2500) g where g <> " +
+                              std::to_string(c.MissingParent) + "; create table " + Schema +
+                              ".r_orders (id integer primary key references " + Schema +
+                              ".parents deferrable initially deferred, name varchar(40));");
+    fs::remove(Log());
+    WriteFile(Dir.File("orders.json"), JsonLines(1, 2500));
+    WriteSession("orders.jif", "SourceFile=orders.json\n");
+    const int exitCode = test::RunProgram(LUMBRIX_EXE, Arguments("orders.jif"), Dir.Path().string(),
+                                          Dir.File("screen.txt"));
+    const std::string log = LogText();
+    EXPECT_NE(exitCode, 0) << log;
+    EXPECT_NE(log.find("] Convert Failed\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(SQLSTATE 23503"), std::string::npos) << log;
+    EXPECT_EQ(CommittedRows(), c.RowsKept);
+    EXPECT_NE(log.find("] Total Convert Records: " + std::to_string(c.RowsKept) + "\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 }  // namespace
 }  // namespace lumbrix

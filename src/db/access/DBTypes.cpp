@@ -198,4 +198,11 @@ bool EDBError::IsConnectionLost() const {
   return FNativeError == -30081 || FNativeError == -1224;
 }
 
+bool EDBError::IsTransactionRolledBack() const {
+  // Class 40 is "transaction rollback"; 40003 is a lost connection (above). DB2's SQL0911N
+  // (deadlock or timeout, state 40001) names the rollback in its code as well.
+  return FTransactionEnded || (FSqlState.starts_with("40") && FSqlState != "40003") ||
+         FNativeError == -911;
+}
+
 }  // namespace lumbrix

@@ -81,10 +81,17 @@ class EDBError : public ELumbrixError {
   // True when the connection itself is gone (the server ended the session, the network
   // failed): nothing more can be done on it, whatever the statement.
   bool IsConnectionLost() const;
+  // True when the server rolled the whole transaction back (a deadlock or lock timeout):
+  // every record written since the last commit is gone with it.
+  bool IsTransactionRolledBack() const;
+  // For a failure that ended the transaction whatever its state says: a refused commit.
+  void SetTransactionEnded() { FTransactionEnded = true; }
+  bool TransactionEnded() const { return FTransactionEnded; }
 
  private:
   std::string FSqlState;
   int FNativeError;
+  bool FTransactionEnded = false;
 };
 
 }  // namespace lumbrix

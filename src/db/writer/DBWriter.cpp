@@ -128,11 +128,11 @@ void TUniDBWriter::Write() {
   try {
     FExecutor->Execute(FRecordIndex);
   } catch (const EDBError& e) {
+    if (!IsFatalWriteError(e) || e.IsConnectionLost() || e.IsTransactionRolledBack())
+      throw;
     // Said plainly when the driver's own words do not (see IsFatalWriteError).
-    if (!e.IsConnectionLost() && IsFatalWriteError(e))
-      throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
-                     e.NativeError());
-    throw;
+    throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
+                   e.NativeError());
   }
   ++FRecordIndex;
 }
@@ -141,7 +141,7 @@ bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
   const auto* db = dynamic_cast<const EDBError*>(&error);
   if (!db)
     return false;
-  if (db->IsConnectionLost())
+  if (db->IsConnectionLost() || db->IsTransactionRolledBack())
     return true;
   // A driver may first report the loss in other words (psqlODBC: "internal SAVEPOINT
   // failed", HY000); it knows by then that the connection is dead.
@@ -151,6 +151,11 @@ bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
 
 std::int64_t TUniDBWriter::UncommittedRecordCount() const {
   return FExecutor ? FExecutor->UncommittedRecordCount() : 0;
+}
+
+void TUniDBWriter::RollbackUncommitted() {
+  if (FExecutor)
+    FExecutor->RollbackUncommitted();
 }
 
 void TUniDBWriter::AfterWork() {

@@ -56,6 +56,7 @@ class TUniDBWriter : public TDBWriter {
   // to be dead.
   bool IsFatalWriteError(const std::exception& error) const override;
   std::int64_t UncommittedRecordCount() const override;
+  void RollbackUncommitted() override;
   std::string GetDescription() override;
 
   // Records written since BeforeWork.

@@ -138,6 +138,22 @@ void TOneByOneExecutor::Finish() {
   FDateLog.clear();
 }
 
+void TOneByOneExecutor::RollbackUncommitted() {
+  FUncommitted = 0;
+  if (!FDBHelper->UsesTransactions())
+    return;
+  TDBConnection& connection = *FDataSet->Connection();
+  try {
+    connection.Rollback();
+    connection.StartTransaction();
+  } catch (const std::exception& e) {
+    // Expected when the connection is gone: the server has dropped the transaction already,
+    // and the next statement or commit reports the loss.
+    TLog::GetLogger("Global").Debug(std::string("TOneByOneExecutor.RollbackUncommitted: ") +
+                                    e.what());
+  }
+}
+
 void TOneByOneExecutor::Execute(int recordIndex) {
   FCurrentRecord = recordIndex;
   try {
@@ -147,7 +163,7 @@ void TOneByOneExecutor::Execute(int recordIndex) {
       // raises, and the converter does not count it as written either.
       if ((recordIndex + 1) % FCommitCount == 0) {
         TDBConnection& connection = *FDataSet->Connection();
-        connection.Commit();
+        CommitBatch(connection);
         FUncommitted = 0;
         connection.StartTransaction();
       } else {
@@ -159,11 +175,32 @@ void TOneByOneExecutor::Execute(int recordIndex) {
       TLog::GetLogger("Global").Error("In TUniDBWriter.Write, All Date: " + FDateLog);
       FDateLog.clear();
     }
-    if (const auto* db = dynamic_cast<const EDBError*>(&e))
-      throw EDBError(StatementText() + "\r\n" + e.what(), db->SqlState(), db->NativeError());
+    if (const auto* db = dynamic_cast<const EDBError*>(&e)) {
+      EDBError error(StatementText() + "\r\n" + e.what(), db->SqlState(), db->NativeError());
+      if (db->TransactionEnded())
+        error.SetTransactionEnded();
+      throw error;
+    }
     throw ELumbrixError(StatementText() + "\r\n" + e.what());
   }
   FDateLog.clear();
+}
+
+// A commit the server refuses (a deferred constraint, a full log) ends the transaction with
+// a rollback whatever its state says: the batch's records are gone, which the converter must
+// know instead of taking the failure for one bad record.
+void TOneByOneExecutor::CommitBatch(TDBConnection& connection) {
+  try {
+    connection.Commit();
+  } catch (const EDBError& e) {
+    EDBError error(e.what(), e.SqlState(), e.NativeError());
+    error.SetTransactionEnded();
+    throw error;
+  } catch (const std::exception& e) {
+    EDBError error(e.what());
+    error.SetTransactionEnded();
+    throw error;
+  }
 }
 
 void TOneByOneExecutor::SetValue(int recordIndex, int fieldIndex, std::string_view value) {

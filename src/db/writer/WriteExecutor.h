@@ -9,6 +9,7 @@
 
 namespace lumbrix {
 
+class TDBConnection;
 class TDBHelper;
 class TDBParam;
 class TDBQuery;
@@ -31,6 +32,9 @@ class TDBWriteExecutor {
   // Records of earlier Execute calls that the open transaction holds: lost with it when the
   // connection goes.
   virtual int UncommittedRecordCount() const { return 0; }
+  // After a failure that ended the open transaction: rolls back what may be left of it, so
+  // that no later commit keeps records already given up, and starts a new one.
+  virtual void RollbackUncommitted() {}
 
  protected:
   TDBQuery* FDataSet = nullptr;
@@ -54,6 +58,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
 
   int CommitCount() const { return FCommitCount; }
   int UncommittedRecordCount() const override { return FUncommitted; }
+  void RollbackUncommitted() override;
 
  private:
   void ConvertValue(int recordIndex, int index, std::string_view value);
@@ -62,6 +67,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   void SetFloat(int index, TDBParam& p, TFieldType type, std::string_view value);
   void SetLargeObject(TDBParam& p, TFieldType type, std::string_view value);
   const std::string& StatementText() const;
+  void CommitBatch(TDBConnection& connection);
 
   int FCommitCount = 1000;
   int FCurrentRecord = 0;
