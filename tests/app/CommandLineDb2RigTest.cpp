@@ -21,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadWholeFile;
 
-std::string JsonLines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
-  return text;
-}
-
-void WriteFile(const std::string& name, const std::string& text) {
-  fs::create_directories(fs::path(name).parent_path());
-  test::WriteWholeFile(name, text);
-}
-
 // The program's runs with the DB2 kind, over ODBC to the rig's server; the logon comes from
 // the command line (db2_username, db2_password, db2_server = the rig's data source).
 class CommandLineDb2RigTest : public ::testing::Test {
@@ -43,10 +31,10 @@ class CommandLineDb2RigTest : public ::testing::Test {
     ASSERT_TRUE(Rig) << test::Db2RigMissingMessage();
     // One schema per test: CTest runs the rig's tests side by side.
     Schema = "runs_" + LowerCase(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    WriteFile(Dir.File("create.sql"),
-              "drop schema if exists " + Schema + " cascade;\ncreate schema " + Schema +
-                  ";\ncreate table " + Schema +
-                  ".r_orders (id integer primary key, name varchar(40));\n");
+    test::WriteFileCreatingFolders(Dir.File("create.sql"),
+                                   "drop schema if exists " + Schema + " cascade;\ncreate schema " +
+                                       Schema + ";\ncreate table " + Schema +
+                                       ".r_orders (id integer primary key, name varchar(40));\n");
     ASSERT_EQ(Run({"dest_sql=create.sql"}), 0) << LogText();
   }
 
@@ -65,11 +53,12 @@ class CommandLineDb2RigTest : public ::testing::Test {
 
   void WriteSession(const std::string& name, const std::string& keys) {
     const bool set = name.ends_with(".jin");
-    WriteFile(Dir.File(name), std::string("[Load]\nConvertType=") +
-                                  (set ? "JsonSetToTable\nSourceType=JsonSet\n"
-                                       : "JsonToTable\nSourceType=Json\n") +
-                                  "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
-                                  "\nDestTable=r_orders\nDestFields=id**|name**\n" + keys);
+    test::WriteFileCreatingFolders(
+        Dir.File(name),
+        std::string("[Load]\nConvertType=") +
+            (set ? "JsonSetToTable\nSourceType=JsonSet\n" : "JsonToTable\nSourceType=Json\n") +
+            "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
+            "\nDestTable=r_orders\nDestFields=id**|name**\n" + keys);
   }
 
   std::string Rows() {
@@ -96,7 +85,7 @@ class CommandLineDb2RigTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineDb2RigTest, OneFileSession) {
-  WriteFile(Dir.File("orders.json"), JsonLines(1, 3));
+  test::WriteFileCreatingFolders(Dir.File("orders.json"), test::IdNameJsonLines(1, 3));
   WriteSession("orders.jif", "SourceFile=orders.json\n");
   EXPECT_EQ(Run({"session=orders.jif"}), 0) << LogText();
   EXPECT_EQ(Rows(), "1:n1 2:n2 3:n3 ");
@@ -104,9 +93,9 @@ TEST_F(CommandLineDb2RigTest, OneFileSession) {
 }
 
 TEST_F(CommandLineDb2RigTest, FolderSessionWithOneFileFailingInConfigOne) {
-  WriteFile(Dir.File("in/a.json"), JsonLines(1, 2));
-  WriteFile(Dir.File("in/b.json"), "this is not JSON at all");
-  WriteFile(Dir.File("in/c.json"), JsonLines(3, 3));
+  test::WriteFileCreatingFolders(Dir.File("in/a.json"), test::IdNameJsonLines(1, 2));
+  test::WriteFileCreatingFolders(Dir.File("in/b.json"), "this is not JSON at all");
+  test::WriteFileCreatingFolders(Dir.File("in/c.json"), test::IdNameJsonLines(3, 3));
   WriteSession("set.jin", "DataFolder=in\nFilter=*.json\n");
   EXPECT_EQ(Run({"session=set.jin"}), 1) << LogText();
   EXPECT_EQ(Rows(), "1:n1 2:n2 3:n3 ");

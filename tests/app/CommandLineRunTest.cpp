@@ -1,6 +1,5 @@
 // lumbrix-test-labels: sqlite
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -24,13 +23,6 @@ void WriteWholeFile(const std::string& name, const std::string& text) {
 }
 
 const char* const kCreateTable = "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40));";
-
-std::string JsonLines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
-  return text;
-}
 
 // The program against a real SQLite database file in a scratch folder; every run is a new
 // process, as a scheduler would start it.
@@ -63,27 +55,14 @@ class CommandLineRunTest : public ::testing::Test {
     WriteWholeFile(Dir.File(name), text);
   }
 
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(Dir.File("demo.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, "SELECT ID || ':' || NAME FROM ORDERS ORDER BY ID", -1, &st, nullptr);
-      while (st && sqlite3_step(st) == SQLITE_ROW)
-        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-  }
+  std::vector<std::string> Rows() const { return test::SqliteOrderRows(Dir.File("demo.db")); }
 
   test::ScopedUserHome Home;
   test::TempDir Dir;
 };
 
 TEST_F(CommandLineRunTest, OneFileSessionImportsWithTheTargetDBLogonAndExitsZero) {
-  WriteWholeFile(Dir.File("in/orders.json"), JsonLines(1, 3));
+  WriteWholeFile(Dir.File("in/orders.json"), test::IdNameJsonLines(1, 3));
   WriteSession("orders.jif", "SourceFile=in/orders.json\n");
   // Started elsewhere: the session's relative paths are taken against its own folder.
   const std::string screen = Dir.File("screen.txt");
@@ -102,8 +81,9 @@ TEST_F(CommandLineRunTest, OneFileSessionImportsWithTheTargetDBLogonAndExitsZero
 }
 
 TEST_F(CommandLineRunTest, BadLineIsARowErrorTheRestIsImportedAndTheExitCodeIsOne) {
-  WriteWholeFile(Dir.File("orders.json"),
-                 JsonLines(1, 2) + "{\"id\":3,\"name\":oops}\n" + JsonLines(4, 5));
+  WriteWholeFile(
+      Dir.File("orders.json"),
+      test::IdNameJsonLines(1, 2) + "{\"id\":3,\"name\":oops}\n" + test::IdNameJsonLines(4, 5));
   WriteSession("orders.jif", "SourceFile=orders.json\n");
   EXPECT_EQ(Run({"session=orders.jif"}), 1);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2", "4:n4", "5:n5"}));
@@ -114,9 +94,9 @@ TEST_F(CommandLineRunTest, BadLineIsARowErrorTheRestIsImportedAndTheExitCodeIsOn
 }
 
 TEST_F(CommandLineRunTest, FolderSessionWithOneFileFailingInConfigOne) {
-  WriteWholeFile(Dir.File("in/a.json"), JsonLines(1, 2));
+  WriteWholeFile(Dir.File("in/a.json"), test::IdNameJsonLines(1, 2));
   WriteWholeFile(Dir.File("in/b.json"), "this is not JSON at all");
-  WriteWholeFile(Dir.File("in/c.json"), JsonLines(3, 3));
+  WriteWholeFile(Dir.File("in/c.json"), test::IdNameJsonLines(3, 3));
   WriteSession("set.jin", "DataFolder=in\nFilter=*.json\n");
   EXPECT_EQ(Run({"session=set.jin"}), 1);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1:n1", "2:n2", "3:n3"}));
@@ -133,8 +113,8 @@ TEST_F(CommandLineRunTest, FolderSessionWithOneFileFailingInConfigOne) {
 }
 
 TEST_F(CommandLineRunTest, WorkspaceRunsEveryLineAndReportsTheMissingOne) {
-  WriteWholeFile(Dir.File("a.json"), JsonLines(1, 1));
-  WriteWholeFile(Dir.File("b.json"), JsonLines(2, 2));
+  WriteWholeFile(Dir.File("a.json"), test::IdNameJsonLines(1, 1));
+  WriteWholeFile(Dir.File("b.json"), test::IdNameJsonLines(2, 2));
   WriteSession("a.jif", "SourceFile=a.json\n");
   WriteSession("b.jif", "SourceFile=b.json\n");
   WriteWholeFile(Dir.File("plain.txt"), "x");
@@ -149,7 +129,7 @@ TEST_F(CommandLineRunTest, WorkspaceRunsEveryLineAndReportsTheMissingOne) {
 }
 
 TEST_F(CommandLineRunTest, SessionWhoseSourceIsMissingEndsTheWorkspaceRun) {
-  WriteWholeFile(Dir.File("b.json"), JsonLines(2, 2));
+  WriteWholeFile(Dir.File("b.json"), test::IdNameJsonLines(2, 2));
   WriteSession("gone.jif", "SourceFile=gone.json\n");
   WriteSession("b.jif", "SourceFile=b.json\n");
   WriteWholeFile(Dir.File("all.lst"), "gone.jif\nb.jif\n");
@@ -178,7 +158,7 @@ TEST_F(CommandLineRunTest, ErrorLimitStopsAfterFiftyOneAttempts) {
 }
 
 TEST_F(CommandLineRunTest, LogonFailuresRunNothingAndExitTwo) {
-  WriteWholeFile(Dir.File("orders.json"), JsonLines(1, 1));
+  WriteWholeFile(Dir.File("orders.json"), test::IdNameJsonLines(1, 1));
   WriteSession("notarget.jif", "SourceFile=orders.json\n", false);
   EXPECT_EQ(Run({"session=notarget.jif"}), 2);
   EXPECT_NE(LogText().find("[error]\tCan not logon Target DB, no cmd params, no ini values."),
@@ -213,7 +193,7 @@ TEST_F(CommandLineRunTest, SqlScriptsRunOnTheDestinationAndFailuresExitTwo) {
 }
 
 TEST_F(CommandLineRunTest, ProducedBatchScriptRunsTheSessionWithItsStoredLogon) {
-  WriteWholeFile(Dir.File("orders.json"), JsonLines(1, 2));
+  WriteWholeFile(Dir.File("orders.json"), test::IdNameJsonLines(1, 2));
   WriteSession("orders.jif", "SourceFile=orders.json\n", false);
   TSqliteDBLogonOption logon;
   logon.FDatabase = Dir.File("demo.db");

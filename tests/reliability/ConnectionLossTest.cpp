@@ -27,19 +27,6 @@ constexpr int kCommitInterval = 1000;
 // How many committed rows the server must hold before its session is ended.
 constexpr int kRowsBeforeLoss = 3000;
 
-std::string JsonLines(int from, int to) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(to - from + 1) * 32);
-  for (int i = from; i <= to; ++i)
-    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
-  return text;
-}
-
-void WriteFile(const std::string& name, const std::string& text) {
-  fs::create_directories(fs::path(name).parent_path());
-  test::WriteWholeFile(name, text);
-}
-
 // The server ends the program's session in the middle of an import (as an operator or a
 // fail-over would). The item must fail with the database's message, keep the rows committed
 // before, and not take every later record for a bad row.
@@ -74,13 +61,14 @@ class ConnectionLossTest : public ::testing::Test {
 
   void WriteSession(const std::string& name, const std::string& keys) {
     const bool set = name.ends_with(".jin");
-    WriteFile(Dir.File(name), std::string("[Load]\nConvertType=") +
-                                  (set ? "JsonSetToTable\nSourceType=JsonSet\n"
-                                       : "JsonToTable\nSourceType=Json\n") +
-                                  "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
-                                  "\nDestTable=r_orders\nDestFields=id**|name**\n"
-                                  "ErrorsToAllow=0\n" +
-                                  keys);
+    test::WriteFileCreatingFolders(
+        Dir.File(name),
+        std::string("[Load]\nConvertType=") +
+            (set ? "JsonSetToTable\nSourceType=JsonSet\n" : "JsonToTable\nSourceType=Json\n") +
+            "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
+            "\nDestTable=r_orders\nDestFields=id**|name**\n"
+            "ErrorsToAllow=0\n" +
+            keys);
   }
 
   long long CommittedRows() const {
@@ -143,7 +131,7 @@ class ConnectionLossTest : public ::testing::Test {
 };
 
 TEST_F(ConnectionLossTest, OneFileItemFailsWithTheDatabaseMessageAndKeepsCommittedRows) {
-  WriteFile(Dir.File("orders.json"), JsonLines(1, kRecordCount));
+  test::WriteFileCreatingFolders(Dir.File("orders.json"), test::IdNameJsonLines(1, kRecordCount));
   WriteSession("orders.jif", "SourceFile=orders.json\n");
   RunAndLoseConnection("orders.jif");
   if (HasFatalFailure())
@@ -166,9 +154,11 @@ TEST_F(ConnectionLossTest, OneFileItemFailsWithTheDatabaseMessageAndKeepsCommitt
 
 TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
   // The later items find the connection gone: they fail too, and copy no record aside.
-  WriteFile(Dir.File("in/a.json"), JsonLines(1, kRecordCount));
-  WriteFile(Dir.File("in/b.json"), JsonLines(kRecordCount + 1, kRecordCount + 1000));
-  WriteFile(Dir.File("in/c.json"), JsonLines(kRecordCount + 1001, kRecordCount + 2000));
+  test::WriteFileCreatingFolders(Dir.File("in/a.json"), test::IdNameJsonLines(1, kRecordCount));
+  test::WriteFileCreatingFolders(Dir.File("in/b.json"),
+                                 test::IdNameJsonLines(kRecordCount + 1, kRecordCount + 1000));
+  test::WriteFileCreatingFolders(Dir.File("in/c.json"),
+                                 test::IdNameJsonLines(kRecordCount + 1001, kRecordCount + 2000));
   WriteSession("set.jin", "DataFolder=in\nFilter=*.json\n");
   RunAndLoseConnection("set.jin");
   if (HasFatalFailure())
@@ -206,7 +196,7 @@ TEST_F(ConnectionLossTest, RefusedCommitsAreNotCountedAsWritten) {
                               ".r_orders (id integer primary key references " + Schema +
                               ".parents deferrable initially deferred, name varchar(40));");
     fs::remove(Log());
-    WriteFile(Dir.File("orders.json"), JsonLines(1, 2500));
+    test::WriteFileCreatingFolders(Dir.File("orders.json"), test::IdNameJsonLines(1, 2500));
     WriteSession("orders.jif", "SourceFile=orders.json\n");
     const int exitCode = test::RunProgram(LUMBRIX_EXE, Arguments("orders.jif"), Dir.Path().string(),
                                           Dir.File("screen.txt"));

@@ -9,7 +9,6 @@
 // are a path below a plain file and a folder where a file is expected; a read-only folder
 // proper is met by a child that runs as the user "nobody" when the tests run as root.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -37,16 +36,9 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string JsonLines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
-  return text;
-}
-
 // Five records of which the third does not parse: a bad row for any destination.
 std::string JsonWithOneBadLine() {
-  return JsonLines(1, 2) + "{\"id\":3,\"name\":oops}\n" + JsonLines(4, 5);
+  return test::IdNameJsonLines(1, 2) + "{\"id\":3,\"name\":oops}\n" + test::IdNameJsonLines(4, 5);
 }
 
 void LinkToFullDisk(const std::string& path) {
@@ -104,20 +96,7 @@ class UnwritableTargetsTest : public ::testing::Test {
                              keys + "\n[TargetDB]\nDBType=Sqlite\nDatabase=demo.db\n");
   }
 
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(Dir.File("demo.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, "SELECT ID || ':' || NAME FROM ORDERS ORDER BY ID", -1, &st, nullptr);
-      while (st && sqlite3_step(st) == SQLITE_ROW)
-        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-  }
+  std::vector<std::string> Rows() const { return test::SqliteOrderRows(Dir.File("demo.db")); }
 
   const std::vector<std::string> kGoodRows = {"1:n1", "2:n2", "4:n4", "5:n5"};
   test::ScopedUserHome Home;
@@ -128,7 +107,7 @@ class UnwritableTargetsTest : public ::testing::Test {
 // The run's log file
 
 TEST_F(UnwritableTargetsTest, LogFileThatCannotBeWrittenStopsTheRunAndSaysSoOnStandardError) {
-  WriteSession(JsonLines(1, 3));
+  WriteSession(test::IdNameJsonLines(1, 3));
   LinkToFullDisk(Dir.File("full.log"));
   test::WriteWholeFile(Dir.File("plain"), "");
   fs::create_directory(Dir.File("folder.log"));
@@ -155,7 +134,7 @@ TEST_F(UnwritableTargetsTest, LogFileThatCannotBeWrittenStopsTheRunAndSaysSoOnSt
 // The disk fills up while the run ends: everything is imported, but the run cannot report
 // success with a log that misses its end, and the log keeps only whole lines.
 TEST_F(UnwritableTargetsTest, LogFileThatFillsUpLateFailsTheRunAndKeepsWholeLines) {
-  WriteSession(JsonLines(1, 5), kReplace);
+  WriteSession(test::IdNameJsonLines(1, 5), kReplace);
   ASSERT_EQ(Run("orders.jif").ExitCode, 0);
   const std::string fullLog = LogText();
   const std::size_t totalLine = fullLog.find("Total Convert Records: 5");
@@ -236,7 +215,7 @@ TEST_F(UnwritableTargetsTest, BadRowsThatNoFileCanKeepAreReportedAsLost) {
 // clean item beside it is a success.
 TEST_F(UnwritableTargetsTest, ItemWhoseBadRowsAreLostIsNotASuccess) {
   WriteSession(JsonWithOneBadLine());
-  test::WriteWholeFile(Dir.File("in/clean.json"), JsonLines(6, 7));
+  test::WriteWholeFile(Dir.File("in/clean.json"), test::IdNameJsonLines(6, 7));
   test::WriteWholeFile(Dir.File("set.jin"),
                        "[Load]\nConvertType=JsonSetToTable\nSourceType=JsonSet\nDestType=Table\n"
                        "DataItem=[]\nSublevel=1\nDestTable=ORDERS\nDestFields=ID**|NAME**\n"
@@ -323,8 +302,9 @@ TEST_F(UnwritableTargetsTest, SqlFileThatCannotBeWrittenIsNeverASuccess) {
     SCOPED_TRACE(c.Name);
     fs::remove(Log());
     fs::remove(Dir.File("in/orders_bad.txt"));
-    WriteSession(JsonLines(1, 3), std::string("SaveToSqlFile=") + c.SqlFile +
-                                      "\nSqlToSqlEncoding=UTF-8\nLoadType=" + c.LoadType + "\n");
+    WriteSession(test::IdNameJsonLines(1, 3),
+                 std::string("SaveToSqlFile=") + c.SqlFile +
+                     "\nSqlToSqlEncoding=UTF-8\nLoadType=" + c.LoadType + "\n");
     const TRun run = Run("orders.jif");
     EXPECT_EQ(run.ExitCode, 1) << run.Screen;
     const std::string log = LogText();

@@ -1,38 +1,44 @@
 #include "support/ProgramRun.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
 
 namespace lumbrix::test {
 
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& workingFolder, const std::string& outputFile) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0)
-    return -1;
-  if (pid == 0) {
-    const std::string out = outputFile.empty() ? "/dev/null" : outputFile;
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, STDOUT_FILENO);
-      ::dup2(fd, STDERR_FILENO);
-      ::close(fd);
-    }
-    if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
-      ::_exit(126);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+  return RunProgramLimited(program, arguments, workingFolder, outputFile, {});
+}
+
+std::string IdNameJsonLines(int from, int to) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(to >= from ? to - from + 1 : 0) * 32);
+  for (int i = from; i <= to; ++i)
+    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
+  return text;
+}
+
+void WriteFileCreatingFolders(const std::string& name, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+  WriteWholeFile(name, text);
+}
+
+std::vector<std::string> SqliteOrderRows(const std::string& databaseFile) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID || ':' || NAME FROM ORDERS ORDER BY ID", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
   }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid)
-    return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  sqlite3_close(db);
+  return rows;
 }
 
 int CountOccurrences(const std::string& haystack, const std::string& text) {

@@ -11,6 +11,16 @@ namespace lumbrix::test {
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& workingFolder, const std::string& outputFile = {});
 
+// Records {"id":N,"name":"nN"} for N from..to, one per line.
+std::string IdNameJsonLines(int from, int to);
+
+// Writes a whole file, creating its folders first.
+void WriteFileCreatingFolders(const std::string& name, const std::string& text);
+
+// The rows of the ORDERS table of an SQLite database file as "ID:NAME", by ID; empty when the
+// database or the table cannot be read.
+std::vector<std::string> SqliteOrderRows(const std::string& databaseFile);
+
 // How many times text occurs in haystack.
 int CountOccurrences(const std::string& haystack, const std::string& text);
 
