@@ -1,4 +1,5 @@
-// Feeds arbitrary text to the date detector and the date parsers. The first byte picks the
+// Feeds arbitrary text to the date detector and the date parsers (DB2's, the SQLite kind's
+// and the plain one). The first byte picks the
 // format the value is converted and parsed with; the rest is the value. Besides crashes it
 // checks that the detector's shortcut answers exactly as the ordered scan does.
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "source/parsers/ConvertError.h"
 #include "source/parsers/DB2DateFormatParser.h"
+#include "source/parsers/SqliteDateFormatParser.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void Exercise(Parser& parser, std::string_view value, const std::string& format)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static lumbrix::TDB2DateFormatParser db2(GermanTexts());
   static lumbrix::TDateFormatParser plain(lumbrix::TLocaleTexts::English());
+  static lumbrix::TSqliteDateFormatParser sqlite(lumbrix::TLocaleTexts::English());
   if (size == 0)
     return 0;
   const std::string_view value(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -58,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise(db2, value, format);
   Exercise(db2, value, db2.TranslateFormat(format));
   Exercise(plain, value, format);
+  Exercise(sqlite, value, format);
   db2.GetSqlFormat(format);
   db2.Translator().MonthNumber(value);
   return 0;
