@@ -52,13 +52,7 @@ class CommandLineDb2RigTest : public ::testing::Test {
   }
 
   void WriteSession(const std::string& name, const std::string& keys) {
-    const bool set = name.ends_with(".jin");
-    test::WriteFileCreatingFolders(
-        Dir.File(name),
-        std::string("[Load]\nConvertType=") +
-            (set ? "JsonSetToTable\nSourceType=JsonSet\n" : "JsonToTable\nSourceType=Json\n") +
-            "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
-            "\nDestTable=r_orders\nDestFields=id**|name**\n" + keys);
+    test::WriteFileCreatingFolders(Dir.File(name), test::IdNameRigSession(name, Schema, keys));
   }
 
   std::string Rows() {

@@ -60,15 +60,8 @@ class ConnectionLossTest : public ::testing::Test {
   std::string LogText() const { return fs::exists(Log()) ? ReadWholeFile(Log()) : ""; }
 
   void WriteSession(const std::string& name, const std::string& keys) {
-    const bool set = name.ends_with(".jin");
     test::WriteFileCreatingFolders(
-        Dir.File(name),
-        std::string("[Load]\nConvertType=") +
-            (set ? "JsonSetToTable\nSourceType=JsonSet\n" : "JsonToTable\nSourceType=Json\n") +
-            "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + Schema +
-            "\nDestTable=r_orders\nDestFields=id**|name**\n"
-            "ErrorsToAllow=0\n" +
-            keys);
+        Dir.File(name), test::IdNameRigSession(name, Schema, "ErrorsToAllow=0\n" + keys));
   }
 
   long long CommittedRows() const {
@@ -122,6 +115,18 @@ class ConnectionLossTest : public ::testing::Test {
     EXPECT_EQ(log.find("Maxinum error count"), std::string::npos) << log;
   }
 
+  // The batches committed before the loss stay, and are exactly what the log reports: the
+  // records of the transaction the server dropped are not counted as converted.
+  void ExpectCommittedRowsKeptAndReported(const std::string& log) const {
+    const long long rows = CommittedRows();
+    EXPECT_GE(rows, RowsAtLoss);
+    EXPECT_LT(rows, kRecordCount);
+    EXPECT_EQ(rows % kCommitInterval, 0) << rows;
+    EXPECT_NE(log.find("] Total Convert Records: " + std::to_string(rows) + "\n"),
+              std::string::npos)
+        << log;
+  }
+
   std::optional<test::TDb2Rig> Rig;
   std::string Schema;
   test::ScopedUserHome Home;
@@ -143,13 +148,7 @@ TEST_F(ConnectionLossTest, OneFileItemFailsWithTheDatabaseMessageAndKeepsCommitt
   // Not one source record was bad: none is copied aside.
   EXPECT_FALSE(fs::exists(Dir.File("orders_bad.txt")))
       << ReadWholeFile(Dir.File("orders_bad.txt")).substr(0, 2000);
-  const long long rows = CommittedRows();
-  EXPECT_GE(rows, RowsAtLoss);
-  EXPECT_LT(rows, kRecordCount);
-  EXPECT_EQ(rows % kCommitInterval, 0) << rows;
-  // The records of the transaction the server dropped are not reported as converted.
-  EXPECT_NE(log.find("] Total Convert Records: " + std::to_string(rows) + "\n"), std::string::npos)
-      << log;
+  ExpectCommittedRowsKeptAndReported(log);
 }
 
 TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
@@ -169,13 +168,7 @@ TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
   EXPECT_NE(log.find("] Failed (partly) 3 files\n"), std::string::npos) << log;
   for (const char* bad : {"in/a_bad.txt", "in/b_bad.txt", "in/c_bad.txt"})
     EXPECT_FALSE(fs::exists(Dir.File(bad))) << bad;
-  const long long rows = CommittedRows();
-  EXPECT_GE(rows, RowsAtLoss);
-  EXPECT_LT(rows, kRecordCount);
-  EXPECT_EQ(rows % kCommitInterval, 0) << rows;
-  // The records of the transaction the server dropped are not reported as converted.
-  EXPECT_NE(log.find("] Total Convert Records: " + std::to_string(rows) + "\n"), std::string::npos)
-      << log;
+  ExpectCommittedRowsKeptAndReported(log);
 }
 
 // A commit the server refuses (here a deferred foreign key, checked only at commit) rolls the

@@ -41,18 +41,23 @@ test::TTableTotals ReadTotals(const std::string& database) {
   return totals;
 }
 
-// A million records with one in a hundred bad, imported by the program with no error limit
-// into a real SQLite database file.
-TEST(RowAccountingTest, EveryRecordIsImportedOrAccountedForOnTheSqliteKind) {
-  test::ScopedUserHome home;
-  test::TempDir dir;
-  const std::string log = dir.File("run.log");
+// The table ACC in acc.db of the folder, made by the program from an SQL script.
+void CreateTable(const test::TempDir& dir, const std::string& log) {
   test::WriteWholeFile(dir.File("create.sql"), kCreateTable);
   ASSERT_EQ(test::RunProgram(
                 LUMBRIX_EXE,
                 {"dbtype=Sqlite", "database=acc.db", "dest_sql=create.sql", "logfile=" + log},
                 dir.Path().string()),
             0);
+}
+
+// A million records with one in a hundred bad, imported by the program with no error limit
+// into a real SQLite database file.
+TEST(RowAccountingTest, EveryRecordIsImportedOrAccountedForOnTheSqliteKind) {
+  test::ScopedUserHome home;
+  test::TempDir dir;
+  const std::string log = dir.File("run.log");
+  ASSERT_NO_FATAL_FAILURE(CreateTable(dir, log));
   const test::TAccountingSource source =
       test::WriteAccountingSource(dir.File("acc.json"), kRecords);
   test::WriteWholeFile(dir.File("acc.jif"),
@@ -80,12 +85,7 @@ TEST(RowAccountingTest, PrettyPrintedFailuresTakeOneBadFileLineEach) {
   test::ScopedUserHome home;
   test::TempDir dir;
   const std::string log = dir.File("run.log");
-  test::WriteWholeFile(dir.File("create.sql"), kCreateTable);
-  ASSERT_EQ(test::RunProgram(
-                LUMBRIX_EXE,
-                {"dbtype=Sqlite", "database=acc.db", "dest_sql=create.sql", "logfile=" + log},
-                dir.Path().string()),
-            0);
+  ASSERT_NO_FATAL_FAILURE(CreateTable(dir, log));
   const auto record = [](const std::string& id, const std::string& name, const std::string& amount,
                          const std::string& born) {
     return "{\n  \"id\": " + id + ",\n  \"name\": " + name + ",\n  \"amount\": " + amount +

@@ -27,6 +27,15 @@ void WriteFileCreatingFolders(const std::string& name, const std::string& text) 
   WriteWholeFile(name, text);
 }
 
+std::string IdNameRigSession(const std::string& name, const std::string& schema,
+                             const std::string& keys) {
+  const bool set = name.ends_with(".jin");
+  return std::string("[Load]\nConvertType=") +
+         (set ? "JsonSetToTable\nSourceType=JsonSet\n" : "JsonToTable\nSourceType=Json\n") +
+         "DestType=Table\nDataItem=[]\nSublevel=1\nDestSchema=" + schema +
+         "\nDestTable=r_orders\nDestFields=id**|name**\n" + keys;
+}
+
 std::vector<std::string> SqliteOrderRows(const std::string& databaseFile) {
   std::vector<std::string> rows;
   sqlite3* db = nullptr;

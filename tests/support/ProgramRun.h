@@ -17,6 +17,11 @@ std::string IdNameJsonLines(int from, int to);
 // Writes a whole file, creating its folders first.
 void WriteFileCreatingFolders(const std::string& name, const std::string& text);
 
+// A session file's text that loads id and name of one-per-line records into schema.r_orders;
+// a ".jin" name makes it a file-set session. keys are appended to its [Load] section.
+std::string IdNameRigSession(const std::string& name, const std::string& schema,
+                             const std::string& keys);
+
 // The rows of the ORDERS table of an SQLite database file as "ID:NAME", by ID; empty when the
 // database or the table cannot be read.
 std::vector<std::string> SqliteOrderRows(const std::string& databaseFile);
