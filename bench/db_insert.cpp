@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/RttiUtil.h"
 #include "app/Startup.h"
+#include "base/RttiUtil.h"
 #include "session/ConvertSession.h"
 #include "session/ConvertSessionExecutor.h"
 #include "session/ConvertTypeOptions.h"

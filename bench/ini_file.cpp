@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IniFile.h"
-#include "app/SafeFile.h"
-#include "app/SettingsStore.h"
+#include "base/IniFile.h"
+#include "base/SafeFile.h"
+#include "base/SettingsStore.h"
 
 using namespace lumbrix;
 namespace fs = std::filesystem;

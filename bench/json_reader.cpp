@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonNodeCache.h"
 #include "source/json/JsonReader.h"

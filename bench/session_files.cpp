@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 #include "session/ConvertSession.h"
 #include "session/SessionObjectFactory.h"
 #include "source/json/JsonSourceOptions.h"

@@ -29,8 +29,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/IniFile.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/destoptions/DBTableStruct.h"

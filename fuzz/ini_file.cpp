@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "FuzzSupport.h"
-#include "app/IniDocument.h"
-#include "app/StrUtils.h"
-#include "source/text/Utf8.h"
+#include "base/IniDocument.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 
 using namespace lumbrix;
 

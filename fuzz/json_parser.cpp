@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "base/Utf8.h"
 #include "source/json/JsonDocument.h"
-#include "source/text/Utf8.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonFormatDetector.h"
 #include "source/text/BlockTextReader.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/SafeFile.h"
-#include "app/SettingsStore.h"
+#include "base/SafeFile.h"
+#include "base/SettingsStore.h"
 
 using namespace lumbrix;
 namespace fs = std::filesystem;

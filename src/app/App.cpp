@@ -7,14 +7,15 @@
 #include <cstdio>
 
 #include "app/CmdLineProcessor.h"
-#include "app/Errors.h"
 #include "app/LogonBatchFileCreator.h"
 #include "app/RunProgressDisplay.h"
-#include "app/UserFolders.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/RunContext.h"
+#include "base/UserFolders.h"
 #include "db/access/DBConnection.h"
 #include "db/factory/DBConvertObjectFactory.h"
 #include "db/factory/DBObjectFactory.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/LogonOption.h"
 #include "session/SessionManager.h"
@@ -67,16 +68,20 @@ bool TApp::Exists() {
 
 void TApp::FreeApp() {
   gApp.reset();
+  ResetRunContext();
 }
 
 bool TApp::Install(std::unique_ptr<TApp> app) {
   gApp = std::move(app);
+  SetRunContext({gApp->IsCommandLineMode() ? TRunMode::CommandLine : TRunMode::Desktop,
+                 gApp->AppName(), false});
   try {
     gApp->Initialize();
     return true;
   } catch (const std::exception& e) {
     ReportError(e.what());
     gApp.reset();
+    ResetRunContext();
     return false;
   }
 }
@@ -120,6 +125,9 @@ int TApp::Run() {
     return static_cast<int>(TRunExitCode::NothingRan);
   }
   FInteractive = true;
+  TRunContext context = RunContext();
+  context.Interactive = true;
+  SetRunContext(std::move(context));
   FExceptionLogAppender =
       std::make_unique<TFileLogAppender>(GetAppDataFolder(FAppName) + "exception.log");
   FExceptionLogAppender->SetLevelError();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
-#include "app/RttiUtil.h"
+#include "base/Log.h"
+#include "base/RttiUtil.h"
 
 namespace lumbrix {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "db/logon/LogonOption.h"
 
 namespace lumbrix {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/RunProgressDisplay.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

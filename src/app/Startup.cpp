@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "db/factory/DBKindRegistration.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
 #include "session/ConvertSessionExecutor.h"

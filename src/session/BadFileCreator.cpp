@@ -4,9 +4,9 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/UserFolders.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/UserFolders.h"
 #include "source/reader/DataReader.h"
 
 namespace lumbrix {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 
 namespace lumbrix {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Log.h"
-#include "app/SafeFile.h"
+#include "base/Log.h"
+#include "base/SafeFile.h"
 
 namespace lumbrix {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/App.h"
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
-#include "app/UserFolders.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/RunContext.h"
+#include "base/StrUtils.h"
+#include "base/UserFolders.h"
 #include "session/BatchOutputer.h"
 #include "session/ConvertSession.h"
 #include "session/Outputer.h"
@@ -35,7 +35,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession* session) {
 }
 
 bool TConvertSessionExecutor::Execute() {
-  if (TApp::Exists() && TApp::GetApp().Interactive())
+  if (RunContext().Interactive)
     DumpSession();
   bool result = false;
   try {

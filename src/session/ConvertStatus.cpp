@@ -1,13 +1,6 @@
 #include "session/ConvertStatus.h"
 
-#include <chrono>
-
 namespace lumbrix {
-
-double GetTickMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 void TConvertStatus::ClearEvents() {
   OnError = nullptr;

@@ -4,10 +4,9 @@
 #include <functional>
 #include <string>
 
-namespace lumbrix {
+#include "base/TickClock.h"
 
-// Milliseconds of a monotonic clock (the tick counter); only differences are meaningful.
-double GetTickMs();
+namespace lumbrix {
 
 // The counters of one item's conversion and the five events the outputers observe. The
 // converter owns the status; observers assign the handlers (one observer at a time).

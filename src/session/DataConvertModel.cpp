@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

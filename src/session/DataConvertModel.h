@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/IniFile.h"
-#include "app/IniPaths.h"
-#include "app/RttiUtil.h"
+#include "base/IniFile.h"
+#include "base/IniPaths.h"
+#include "base/RttiUtil.h"
 
 namespace lumbrix {
 

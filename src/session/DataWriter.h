@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 #include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {

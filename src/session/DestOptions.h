@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "session/DataConvertModel.h"
 #include "session/DataWriter.h"
 #include "source/parsers/DateFormatMatcher.h"

@@ -9,8 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -2,13 +2,12 @@
 
 #include <utility>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
 #include "session/BadFileCreator.h"
 #include "session/ConvertItem.h"
 #include "session/DataWriter.h"
-#include "source/json/JsonReader.h"
 #include "source/reader/DataReader.h"
 
 namespace lumbrix {
@@ -25,17 +24,6 @@ TLogger& Global() {
 std::string FirstLine(const std::string& text) {
   const std::size_t end = text.find_first_of("\r\n");
   return end == std::string::npos ? text : text.substr(0, end);
-}
-
-// The JSON reader a chain of decorators ends in, or null.
-const TJsonReader* FindJsonReader(TDataReader* reader) {
-  while (reader) {
-    if (const auto* json = dynamic_cast<const TJsonReader*>(reader))
-      return json;
-    const auto* filter = dynamic_cast<const TFilterDataReader*>(reader);
-    reader = filter ? filter->Inner() : nullptr;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -276,24 +264,24 @@ void TGridDataConverter::StepOverUnparsedRecords(TStep step) {
   try {
     step();
     return;
-  } catch (const EJsonRecordParseError& e) {
+  } catch (const ERecordReadError& e) {
     UnparsedRecordError(e);
   }
   while (FDataReader->HasNext() && !ErrorLimitExceeded() && !FStopRequested) {
     try {
       FDataReader->Next();
       return;
-    } catch (const EJsonRecordParseError& e) {
+    } catch (const ERecordReadError& e) {
       UnparsedRecordError(e);
     }
   }
 }
 
-void TGridDataConverter::UnparsedRecordError(const EJsonRecordParseError& error) {
+void TGridDataConverter::UnparsedRecordError(const ERecordReadError& error) {
   ++FStatus.ErrorCount;
   std::vector<std::string> values;
-  if (const TJsonReader* json = FindJsonReader(FDataReader); json && json->RecordFailed())
-    values.push_back(json->FailedRecordText());
+  if (const std::string* text = FDataReader->UnreadRecordText())
+    values.push_back(*text);
   FBadFileCreator->AddBadRow(values);
   HandleError("Can not parse JSON on line " + std::to_string(error.LineNo()),
               FirstLine(error.what()));

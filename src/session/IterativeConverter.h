@@ -13,7 +13,7 @@ class TBadFileCreator;
 class TConvertItem;
 class TDataReader;
 class TDataWriter;
-class EJsonRecordParseError;
+class ERecordReadError;
 
 // A row loop with stop, error-limit and progress handling. Subclasses supply the rows.
 // Main thread only; Stop may be called from inside the message processing between rows.
@@ -109,7 +109,7 @@ class TGridDataConverter : public TIterativeConverter {
   // limit is reached.
   template <class TStep>
   void StepOverUnparsedRecords(TStep step);
-  void UnparsedRecordError(const EJsonRecordParseError& error);
+  void UnparsedRecordError(const ERecordReadError& error);
   void ReadError(const std::exception& error);
   void SetValueError(const std::exception& error, int index, std::string_view value);
   void WriteError(const std::exception& error);

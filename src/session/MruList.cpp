@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
-#include "app/SettingsStore.h"
+#include "base/Log.h"
+#include "base/SettingsStore.h"
 
 namespace lumbrix {
 

@@ -1,6 +1,6 @@
 #include "session/RunOptions.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

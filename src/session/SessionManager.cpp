@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
-#include "app/UserFolders.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
+#include "base/UserFolders.h"
 
 namespace lumbrix {
 

@@ -2,12 +2,10 @@
 
 #include <filesystem>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "session/ConvertSession.h"
 #include "session/Outputer.h"
 #include "session/SessionExecutor.h"
-#include "source/json/JsonSourceOptions.h"
-#include "source/text/FolderChoiceOptions.h"
 
 namespace lumbrix {
 
@@ -262,10 +260,9 @@ void TLumbrinSessionObjectFactory::RegisterSessionFileSettings() {
 }
 
 void TLumbrinSessionObjectFactory::RegisterPartClasses() {
-  // The core's classes enter the class registry here; the user-interface library and the
-  // destination module register theirs at their own start-up.
-  TRttiUtil::RegisterClass<TJsonSourceOptions>();
-  TRttiUtil::RegisterClass<TFolderChoiceOptions>();
+  // Only names here: the classes enter the class registry at start-up with the rest of
+  // their module (the source options with the source classes, the user-interface library's
+  // packages and controllers with the windows).
   RegisterSourcePart("Json", "SourceUIPackage", "JsonSourceUIPackage");
   RegisterSourcePart("Json", "SourceOptions", "JsonSourceOptions");
   RegisterSourcePart("Json", "SourceController", "JsonSourceController");

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "session/SessionExecutor.h"
 
 namespace lumbrix {

@@ -2,12 +2,11 @@
 
 #include <filesystem>
 
-#include "app/App.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
-#include "session/ProgressMonitor.h"
+#include "base/Log.h"
+#include "base/ProgressMonitor.h"
+#include "base/RunContext.h"
+#include "base/StrUtils.h"
 #include "source/download/FileDownloader.h"
-#include "source/json/JsonReader.h"
 #include "source/parsers/ConvertError.h"
 #include "source/reader/FileReader.h"
 
@@ -145,7 +144,7 @@ void TSourceOptions::ReadStructure() {
     if (r > 0) {
       try {
         reader.Next();
-      } catch (const EJsonRecordParseError&) {
+      } catch (const ERecordReadError&) {
         // A record that does not parse is no sample; the run reports it as a row error.
         continue;
       }
@@ -238,7 +237,7 @@ void TFileSourceOptions::LoadFromIni(const TIniFile& ini, const std::string& sec
 void TFileSourceOptions::DownloadIfNeeded() {
   if (SourceUrl.empty())
     return;
-  const bool commandLine = TApp::Exists() && TApp::GetApp().IsCommandLineMode();
+  const bool commandLine = RunContext().IsCommandLineMode();
   std::error_code ec;
   if (!commandLine && std::filesystem::exists(SourceFile, ec))
     return;

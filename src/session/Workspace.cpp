@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace lumbrix {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "app/App.h"
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/access/DBConnection.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/factory/DBConvertObjectFactory.h"

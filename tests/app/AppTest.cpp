@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
 #include "support/TestSupport.h"

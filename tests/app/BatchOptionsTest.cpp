@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/IniFile.h"
 #include "app/LogonBatchFileCreator.h"
+#include "base/IniFile.h"
 #include "db/logon/DB2DBLogonOption.h"
 #include "db/logon/SqliteDBLogonOption.h"
 #include "support/TestSupport.h"

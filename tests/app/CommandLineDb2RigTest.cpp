@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/factory/DBObjectFactory.h"

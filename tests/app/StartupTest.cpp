@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "support/TestSupport.h"
 
 using namespace lumbrix;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "support/ChildProcess.h"
 #include "support/Db2Rig.h"
 #include "support/Db2RigSql.h"

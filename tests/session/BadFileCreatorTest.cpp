@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "support/ProgramRun.h"
 #include "support/TableReader.h"
 #include "support/TestSupport.h"

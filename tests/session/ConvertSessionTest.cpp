@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/IniFile.h"
-#include "app/StrUtils.h"
+#include "base/IniFile.h"
+#include "base/StrUtils.h"
 #include "db/logon/SqliteDBLogonOption.h"
 #include "session/MruList.h"
 #include "source/json/JsonSourceOptions.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
-#include "session/ProgressMonitor.h"
+#include "base/Errors.h"
+#include "base/ProgressMonitor.h"
+#include "base/StrUtils.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {

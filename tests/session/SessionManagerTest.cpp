@@ -5,7 +5,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "app/UserFolders.h"
+#include "base/UserFolders.h"
 #include "session/Workspace.h"
 #include "source/json/JsonSourceOptions.h"
 #include "support/SessionTestSupport.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix::test {
 

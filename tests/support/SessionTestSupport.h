@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 #include "session/ConvertSession.h"
 #include "session/DestOptions.h"
 #include "session/SessionObjectFactory.h"
+#include "source/SourceClasses.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix::test {
@@ -77,6 +78,7 @@ class TTestTableDestOptions : public TDestOptions {
 // (settings store, documents) and a scratch folder.
 struct TSessionTestEnv {
   TSessionTestEnv() {
+    RegisterSourceClasses();
     TRttiUtil::RegisterClass<TTestTableDestOptions>();
     Factory.RegisterDestPart("Table", "DestOptions", "TestTableDestOptions");
   }

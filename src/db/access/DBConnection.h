@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBDriver.h"
 
 namespace lumbrix {

@@ -1,6 +1,6 @@
 #include "db/access/DBDataSet.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBField.h"
 #include "db/access/DBParam.h"
 #include "db/access/SqlParams.h"

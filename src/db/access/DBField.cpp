@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

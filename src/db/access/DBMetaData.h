@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBDriver.h"
 #include "db/access/DBField.h"
 

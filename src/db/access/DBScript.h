@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/DBTypes.h"
 
 namespace lumbrix {

@@ -4,45 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
+#include "base/FieldType.h"
 
 namespace lumbrix {
-
-// Data types of parameters and result fields, as the data-access layer names them.
-enum TFieldType : std::uint8_t {
-  ftUnknown,
-  ftString,
-  ftWideString,
-  ftSmallint,
-  ftInteger,
-  ftWord,
-  ftLargeint,
-  ftBoolean,
-  ftFloat,
-  ftCurrency,
-  ftBCD,
-  ftFMTBcd,
-  ftDate,
-  ftTime,
-  ftDateTime,
-  ftTimeStamp,
-  ftTimeStampOffset,
-  ftBytes,
-  ftVarBytes,
-  ftBlob,
-  ftMemo,
-  ftWideMemo,
-  ftOraBlob,
-  ftOraClob,
-  ftGuid,
-};
-
-// "ftString" and so on.
-std::string_view FieldTypeName(TFieldType type);
-bool IsLargeObjectType(TFieldType type);      // memo, wide memo, blob kinds
-bool IsTextLargeObjectType(TFieldType type);  // memo, wide memo, ora clob
-bool IsBinaryType(TFieldType type);           // bytes, var bytes, blob kinds
-bool IsDateTimeType(TFieldType type);
 
 // A calendar date and time of day without time zone. Microseconds are the finest unit both
 // providers keep.

@@ -1,6 +1,6 @@
 #include "db/access/SqlParams.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "db/access/SqlText.h"
 
 namespace lumbrix {

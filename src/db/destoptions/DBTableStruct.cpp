@@ -1,6 +1,6 @@
 #include "db/destoptions/DBTableStruct.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/factory/DBObjectFactory.h"

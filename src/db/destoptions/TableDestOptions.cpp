@@ -1,7 +1,7 @@
 #include "db/destoptions/TableDestOptions.h"
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/factory/DBConvertObjectFactory.h"

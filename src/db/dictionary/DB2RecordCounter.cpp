@@ -1,6 +1,6 @@
 #include "db/dictionary/DB2RecordCounter.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "db/access/DBQuery.h"
 
 namespace lumbrix {

@@ -1,12 +1,12 @@
 #include "db/dictionary/DBDictionary.h"
 
-#include "app/Log.h"
+#include "base/DBKindNames.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBMetaData.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/dictionary/TableInfo.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/LogonOption.h"
 
 namespace lumbrix {

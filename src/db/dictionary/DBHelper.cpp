@@ -1,6 +1,6 @@
 #include "db/dictionary/DBHelper.h"
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "db/dictionary/DB2RecordCounter.h"
 
 namespace lumbrix {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "db/access/DBTypes.h"
 
 namespace lumbrix {

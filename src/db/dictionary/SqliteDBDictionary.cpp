@@ -1,4 +1,4 @@
-#include "app/Log.h"
+#include "base/Log.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/TableInfo.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -1,9 +1,9 @@
 #include "db/factory/DBConvertObjectFactory.h"
 
-#include "app/Errors.h"
-#include "app/RttiUtil.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/RttiUtil.h"
 #include "db/access/DBConnection.h"
-#include "db/logon/DBKindNames.h"
 #include "db/writer/DBWriter.h"
 #include "source/parsers/DateFormatParser.h"
 
@@ -20,10 +20,7 @@ std::unique_ptr<TDBWriter> TDBConvertObjectFactory::CreateWriter() const {
 
 std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(
     std::string_view dbType) {
-  if (dbType.empty())
-    return std::make_unique<TDateFormatParser>();
-  return TRttiUtil::CheckedCast<TDateFormatParser>(
-      TRttiUtil::CreateObject(GetDBClassName(dbType, "DateFormatParser")));
+  return CreateDateFormatParserOfKind(dbType);
 }
 
 }  // namespace lumbrix

@@ -1,11 +1,11 @@
 #include "db/factory/DBKindRegistration.h"
 
-#include "app/RttiUtil.h"
+#include "base/DBKindNames.h"
+#include "base/RttiUtil.h"
 #include "db/destoptions/TableDestOptions.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/logon/DB2DBLogonOption.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/SqliteDBLogonOption.h"
 #include "db/tablecreate/TableCreator.h"
 #include "db/writer/DBWriter.h"

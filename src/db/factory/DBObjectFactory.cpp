@@ -1,11 +1,11 @@
 #include "db/factory/DBObjectFactory.h"
 
-#include "app/RttiUtil.h"
+#include "base/DBKindNames.h"
+#include "base/RttiUtil.h"
 #include "db/access/DBConnection.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/factory/SqlExecutor.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/DBLogonForm.h"
 #include "db/logon/LogonOption.h"

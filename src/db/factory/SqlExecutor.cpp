@@ -1,6 +1,6 @@
 #include "db/factory/SqlExecutor.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "db/access/DBScript.h"
 
 namespace lumbrix {

@@ -1,9 +1,9 @@
 #include "db/logon/DB2DBLogonOption.h"
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
-#include "app/SettingsStore.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
 
 namespace lumbrix {

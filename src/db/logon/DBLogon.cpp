@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBHelper.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/DBLogonForm.h"
 #include "db/logon/LogonOption.h"
 #include "db/logon/LogonPrompts.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/IniFile.h"
-#include "app/SettingsStore.h"
+#include "base/IniFile.h"
+#include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
 #include "db/logon/PasswordCipher.h"
 #include "db/logon/SSHConnection.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

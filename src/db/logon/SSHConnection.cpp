@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/App.h"
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/UserFolders.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/RunContext.h"
+#include "base/UserFolders.h"
 #include "db/logon/LogonPrompts.h"
 
 namespace lumbrix {
@@ -334,8 +334,7 @@ struct TSSHConnection::TTunnel {
 // TSSHConnection
 
 TSSHConnection::TSSHConnection() {
-  const std::string appName = TApp::Exists() ? TApp::GetApp().AppName() : "lumbrix";
-  FKeyStoreFile = GetAppDataFolder(appName) + "known_hosts";
+  FKeyStoreFile = GetAppDataFolder(RunContext().AppName) + "known_hosts";
 }
 
 TSSHConnection::~TSSHConnection() {

@@ -1,7 +1,7 @@
 #include "db/logon/SSHConnectionOption.h"
 
-#include "app/IniFile.h"
-#include "app/SettingsStore.h"
+#include "base/IniFile.h"
+#include "base/SettingsStore.h"
 #include "db/logon/PasswordCipher.h"
 #include "db/logon/SSHConnection.h"
 #include "db/logon/StoredValues.h"

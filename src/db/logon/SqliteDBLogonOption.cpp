@@ -1,8 +1,8 @@
 #include "db/logon/SqliteDBLogonOption.h"
 
-#include "app/IniFile.h"
-#include "app/IniPaths.h"
-#include "app/SettingsStore.h"
+#include "base/IniFile.h"
+#include "base/IniPaths.h"
+#include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
 
 namespace lumbrix {

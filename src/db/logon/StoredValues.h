@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 // Reading logon values from a settings-store entry where a missing value has a default.
 namespace lumbrix {

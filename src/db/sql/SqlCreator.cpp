@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 #include "db/dictionary/DBHelper.h"
-#include "db/logon/DBKindNames.h"
 #include "source/parsers/ConvertError.h"
 #include "source/reader/TableStruct.h"
-#include "source/text/Utf8.h"
 
 namespace lumbrix {
 

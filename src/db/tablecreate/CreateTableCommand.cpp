@@ -1,10 +1,10 @@
 #include "db/tablecreate/CreateTableCommand.h"
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/factory/DBObjectFactory.h"
-#include "db/logon/DBKindNames.h"
 #include "db/tablecreate/TableCreator.h"
 #include "session/SourceOptions.h"
 #include "source/reader/TableStruct.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
 
 namespace lumbrix {

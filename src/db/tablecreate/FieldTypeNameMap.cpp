@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/IniFile.h"
-#include "app/UserFolders.h"
-#include "db/logon/DBKindNames.h"
+#include "base/DBKindNames.h"
+#include "base/IniFile.h"
+#include "base/UserFolders.h"
 
 namespace lumbrix {
 

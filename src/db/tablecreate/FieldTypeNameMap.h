@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <random>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/dictionary/TableInfo.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
-#include "source/text/Utf8.h"
 
 namespace lumbrix {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 #include "source/reader/FieldInfo.h"
 
 namespace lumbrix {

@@ -1,6 +1,6 @@
 #include "db/writer/DBWriter.h"
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBTypes.h"

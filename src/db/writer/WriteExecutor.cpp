@@ -3,15 +3,15 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBParam.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBHelper.h"
-#include "db/logon/DBKindNames.h"
 #include "db/sql/SqlCreator.h"
 #include "session/FileWriter.h"
 #include "source/parsers/ConvertError.h"

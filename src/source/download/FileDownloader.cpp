@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/StrUtils.h"
-#include "session/ConvertStatus.h"
+#include "base/StrUtils.h"
+#include "base/TickClock.h"
 
 namespace lumbrix {
 

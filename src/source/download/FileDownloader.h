@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Errors.h"
-#include "session/ProgressMonitor.h"
+#include "base/Errors.h"
+#include "base/ProgressMonitor.h"
 
 namespace lumbrix {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <limits>
 
+#include "base/Utf8.h"
 #include "source/json/JsonNodeLayout.h"
 #include "source/json/JsonWriter.h"
-#include "source/text/Utf8.h"
 
 namespace lumbrix {
 

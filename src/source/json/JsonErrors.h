@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace lumbrix {
 

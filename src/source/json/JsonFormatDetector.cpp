@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/json/MultipleLineJsonObjectReader.h"
 #include "source/json/OneLineJsonObjectReader.h"
 #include "source/json/WholeJsonObjectReader.h"

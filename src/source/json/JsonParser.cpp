@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "source/json/JsonNodeLayout.h"
-#include "source/text/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "source/json/JsonNodeCache.h"
 #include "source/text/TextUtils.h"
 

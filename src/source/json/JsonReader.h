@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonObjectReader.h"
 #include "source/reader/FileReader.h"
@@ -19,14 +19,9 @@ namespace lumbrix {
 // A record of a multi-record file that does not parse. what() is the parser's message, CR LF,
 // "Can not parse JSON on line " and the line on which the record starts. The reader stays
 // usable: the failed row reads empty, and the next Next goes on with the following record.
-class EJsonRecordParseError : public ELumbrixError {
+class EJsonRecordParseError : public ERecordReadError {
  public:
-  EJsonRecordParseError(const std::string& message, std::int64_t lineNo)
-      : ELumbrixError(message), FLineNo(lineNo) {}
-  std::int64_t LineNo() const { return FLineNo; }
-
- private:
-  std::int64_t FLineNo;
+  using ERecordReadError::ERecordReadError;
 };
 
 // The data reader of JSON files. Given a file, a records path (the data item) and a
@@ -83,6 +78,9 @@ class TJsonReader : public TFileReader {
   // The record that failed to parse in the last Next or GotoIndex, for the bad-row file.
   bool RecordFailed() const { return FRecordFailed; }
   const std::string& FailedRecordText() const { return FFailedRecordText; }
+  const std::string* UnreadRecordText() const override {
+    return FRecordFailed ? &FFailedRecordText : nullptr;
+  }
   std::int64_t FailedRecordLineNo() const { return FFailedRecordLineNo; }
 
   // Value text of a JSON value: "Undefined" for no value, "null", the text of a string, the

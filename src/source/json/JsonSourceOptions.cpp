@@ -1,6 +1,6 @@
 #include "source/json/JsonSourceOptions.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -1,6 +1,6 @@
 #include "source/json/MultipleLineJsonObjectReader.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/text/FileLineCountCache.h"
 
 namespace lumbrix {

@@ -1,8 +1,8 @@
 #include "source/json/WholeJsonObjectReader.h"
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
 #include "source/text/TextFileUtils.h"
 #include "source/text/TextUtils.h"
 

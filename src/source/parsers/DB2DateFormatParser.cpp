@@ -6,7 +6,7 @@
 #include <cctype>
 #include <memory>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {

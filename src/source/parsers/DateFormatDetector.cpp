@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {

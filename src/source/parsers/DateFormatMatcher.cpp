@@ -1,6 +1,6 @@
 #include "source/parsers/DateFormatMatcher.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

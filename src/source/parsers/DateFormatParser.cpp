@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/DBKindNames.h"
 #include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
@@ -441,6 +442,13 @@ std::string TDateFormatParser::TranslateFormat(std::string_view format) const {
 
 std::string TDateFormatParser::GetSqlFormat(std::string_view format, std::string_view) const {
   return std::string(format);
+}
+
+std::unique_ptr<TDateFormatParser> CreateDateFormatParserOfKind(std::string_view dbType) {
+  if (dbType.empty())
+    return std::make_unique<TDateFormatParser>();
+  return TRttiUtil::CheckedCast<TDateFormatParser>(
+      TRttiUtil::CreateObject(GetDBClassName(dbType, "DateFormatParser")));
 }
 
 }  // namespace lumbrix

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "source/parsers/DateFormatDetector.h"
 #include "source/parsers/DateLocaleTranslator.h"
 #include "source/parsers/DateTimeValue.h"
@@ -146,5 +146,10 @@ class TDateFormatParser : public TObject {
   std::string FSourceValue;
   TDateFormatDetector::TGroups FGroups;
 };
+
+// The date parser of a database kind, made by name through the class registry; a plain
+// parser for an empty kind. Raises the registry's "Can not find class type: " for a kind
+// without a parser and its "Cast Error: " when the registered class is not a date parser.
+std::unique_ptr<TDateFormatParser> CreateDateFormatParserOfKind(std::string_view dbType);
 
 }  // namespace lumbrix

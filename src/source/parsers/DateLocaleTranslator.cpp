@@ -1,6 +1,6 @@
 #include "source/parsers/DateLocaleTranslator.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

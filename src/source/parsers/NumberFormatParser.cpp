@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 #include "source/parsers/ConvertError.h"
 #include "source/parsers/TextHelpers.h"
 

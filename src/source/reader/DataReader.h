@@ -4,9 +4,24 @@
 #include <string>
 #include <string_view>
 
-#include "app/RttiUtil.h"
+#include "base/Errors.h"
+#include "base/RttiUtil.h"
 
 namespace lumbrix {
+
+// A record that Next or GotoIndex could not read (text that does not parse). The reader
+// stays usable: the row loop counts the record, copies its text to the bad-row file and
+// goes on with the next one.
+class ERecordReadError : public ELumbrixError {
+ public:
+  ERecordReadError(const std::string& message, std::int64_t lineNo)
+      : ELumbrixError(message), FLineNo(lineNo) {}
+  // The source line the record starts on.
+  std::int64_t LineNo() const { return FLineNo; }
+
+ private:
+  std::int64_t FLineNo;
+};
 
 // The one interface through which the executor, the bad-row file, the source options and
 // the previews see a source: a current row, a fixed list of named columns, every value as
@@ -39,6 +54,9 @@ class TDataReader : public TObject {
   virtual bool IsRowCountUnknown() { return false; }
   virtual std::string GetDescription() = 0;
   virtual std::string GetBadFileName() = 0;
+  // The raw text of the record the last Next or GotoIndex failed on, for the bad-row file;
+  // null when that step succeeded or the reader keeps no text.
+  virtual const std::string* UnreadRecordText() const { return nullptr; }
 
  protected:
   bool FHasColumnNames = false;
@@ -69,6 +87,7 @@ class TFilterDataReader : public TDataReader {
   int ColumnCount() override { return FInner->ColumnCount(); }
   std::string GetDescription() override { return FInner->GetDescription(); }
   std::string GetBadFileName() override { return FInner->GetBadFileName(); }
+  const std::string* UnreadRecordText() const override { return FInner->UnreadRecordText(); }
 
  protected:
   TDataReader* FInner;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 
 namespace lumbrix {
 

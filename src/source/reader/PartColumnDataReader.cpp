@@ -1,7 +1,7 @@
 #include "source/reader/PartColumnDataReader.h"
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/Errors.h"
-#include "db/factory/DBConvertObjectFactory.h"
+#include "base/Errors.h"
+#include "base/Utf8.h"
 #include "source/parsers/LocaleTexts.h"
-#include "source/text/Utf8.h"
 
 namespace lumbrix {
 
@@ -128,8 +127,7 @@ void TTableStruct::SetDBType(const std::string& name) {
   }
   // Created before anything changes: a kind without a parser leaves the structure as it was.
   std::unique_ptr<TDateFormatParser> parser =
-      name.empty() ? std::make_unique<TDateFormatParser>()
-                   : TDBConvertObjectFactory::CreateDateFormatParser(name);
+      name.empty() ? std::make_unique<TDateFormatParser>() : CreateDateFormatParserOfKind(name);
   FDBType = name;
   FDateParser = std::move(parser);
 }

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/RttiUtil.h"
-#include "app/StrUtils.h"
-#include "db/access/DBTypes.h"
+#include "base/FieldType.h"
+#include "base/RttiUtil.h"
+#include "base/StrUtils.h"
 #include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {

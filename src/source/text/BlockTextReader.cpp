@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 #include "source/text/TextFileUtils.h"
-#include "source/text/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

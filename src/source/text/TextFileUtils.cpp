@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Errors.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 #include "source/text/BlockTextReader.h"
 #include "source/text/TextUtils.h"
-#include "source/text/Utf8.h"
 
 namespace lumbrix {
 

@@ -1,6 +1,6 @@
 #include "source/text/TextUtils.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

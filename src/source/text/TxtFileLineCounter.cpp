@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "source/text/BlockTextReader.h"
 #include "source/text/TextFileUtils.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/App.h"
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "ui/main/MainForm.h"
 
 namespace lumbrix::ui {

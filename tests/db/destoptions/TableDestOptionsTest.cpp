@@ -3,9 +3,9 @@
 // through the published destination factories.
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/access/DBQuery.h"
 #include "db/destoptions/TableDestOptions.h"
 #include "db/factory/DBConvertObjectFactory.h"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DB2RecordCounter.h"

@@ -3,8 +3,8 @@
 // PostgreSQL, so its text is checked exactly; SQLite's upsert runs on a real database.
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBDictionary.h"

@@ -2,13 +2,13 @@
 // parameters, batch parameters and captions; the password cipher; the kind names.
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
-#include "app/SettingsStore.h"
 #include "app/Startup.h"
+#include "base/DBKindNames.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
+#include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
 #include "db/logon/DB2DBLogonOption.h"
-#include "db/logon/DBKindNames.h"
 #include "db/logon/PasswordCipher.h"
 #include "db/logon/SSHConnectionOption.h"
 #include "db/logon/SqliteDBLogonOption.h"

@@ -15,9 +15,9 @@
 #include <random>
 #include <thread>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/logon/DBLogon.h"

@@ -2,8 +2,8 @@
 // cannot run) and SQLite, and the literal rendering used for SQL files.
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
 #include "db/sql/SqlCreator.h"
 #include "source/reader/TableStruct.h"
 

@@ -1,8 +1,8 @@
 // The column types proposed for new tables, and the user setting that overrides text columns.
 #include <gtest/gtest.h>
 
-#include "app/IniFile.h"
-#include "app/UserFolders.h"
+#include "base/IniFile.h"
+#include "base/UserFolders.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
 #include "support/TestSupport.h"
 

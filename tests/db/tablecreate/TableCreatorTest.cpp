@@ -4,9 +4,9 @@
 // PostgreSQL takes the DB2 kind's identity clause and the common types used here).
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/TableInfo.h"
 #include "db/factory/DBObjectFactory.h"

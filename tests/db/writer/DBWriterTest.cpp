@@ -8,10 +8,10 @@
 // SqlCreatorTest, and upsert runs here on SQLite only.
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/destoptions/DBTableStruct.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/Errors.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
 #include "db/sql/SqlCreator.h"
 #include "db/writer/SqlWriter.h"
 #include "source/reader/TableStruct.h"

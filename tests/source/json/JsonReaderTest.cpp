@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "source/json/JsonNodeCache.h"
 #include "source/json/JsonReader.h"
 #include "source/reader/PartRowDataReader.h"

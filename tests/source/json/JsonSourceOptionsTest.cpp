@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/IniFile.h"
-#include "app/StrUtils.h"
+#include "base/IniFile.h"
+#include "base/StrUtils.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "source/reader/PartColumnDataReader.h"
 #include "source/reader/PartRowDataReader.h"
 #include "support/TableReader.h"

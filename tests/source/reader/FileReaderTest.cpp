@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "source/reader/FileReader.h"
 #include "support/TestSupport.h"
 

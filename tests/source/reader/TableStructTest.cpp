@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
 #include "app/Startup.h"
+#include "base/Errors.h"
 #include "source/parsers/DB2DateFormatParser.h"
 #include "source/reader/TableStruct.h"
 

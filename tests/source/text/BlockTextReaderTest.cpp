@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "source/json/JsonSourceOptions.h"
 #include "source/text/FolderScanner.h"
 #include "support/TestSupport.h"

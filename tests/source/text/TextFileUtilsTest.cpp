@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "source/text/FileLineCountCache.h"
 #include "source/text/TextUtils.h"
 #include "source/text/TxtFileLineCounter.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "db/logon/DBKindNames.h"
+#include "base/DBKindNames.h"
 
 namespace lumbrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/UserFolders.h"
+#include "base/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/Errors.h"
-#include "app/SafeFile.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/SafeFile.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -1,9 +1,9 @@
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 
 #include <gtest/gtest.h>
 
-#include "app/Errors.h"
-#include "app/Log.h"
+#include "base/Errors.h"
+#include "base/Log.h"
 
 using namespace lumbrix;
 

@@ -1,9 +1,9 @@
-#include "app/IniDocument.h"
+#include "base/IniDocument.h"
 
 #include <set>
 
-#include "app/StrUtils.h"
-#include "source/text/Utf8.h"
+#include "base/StrUtils.h"
+#include "base/Utf8.h"
 
 namespace lumbrix {
 

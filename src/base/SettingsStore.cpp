@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Log.h"
-#include "app/StrUtils.h"
-#include "app/UserFolders.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
+#include "base/UserFolders.h"
 
 namespace lumbrix {
 

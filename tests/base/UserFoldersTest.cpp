@@ -1,11 +1,11 @@
-#include "app/UserFolders.h"
+#include "base/UserFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "support/TestSupport.h"
 
 namespace lumbrix {

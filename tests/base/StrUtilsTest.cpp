@@ -1,4 +1,4 @@
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 #include <gtest/gtest.h>
 

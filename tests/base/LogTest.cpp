@@ -1,10 +1,10 @@
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "support/TestSupport.h"
 
 using namespace lumbrix;

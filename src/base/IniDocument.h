@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace lumbrix {
 

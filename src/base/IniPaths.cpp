@@ -1,4 +1,4 @@
-#include "app/IniPaths.h"
+#include "base/IniPaths.h"
 
 #include <filesystem>
 

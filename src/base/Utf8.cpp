@@ -1,4 +1,4 @@
-#include "source/text/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace lumbrix {
 

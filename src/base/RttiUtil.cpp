@@ -1,13 +1,13 @@
-#include "app/RttiUtil.h"
+#include "base/RttiUtil.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <map>
 
-#include "app/Errors.h"
-#include "app/Log.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/Log.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

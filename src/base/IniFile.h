@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/IniDocument.h"
-#include "app/SafeFile.h"
-#include "app/StrUtils.h"
+#include "base/IniDocument.h"
+#include "base/SafeFile.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

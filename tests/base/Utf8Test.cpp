@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "source/text/Utf8.h"
+#include "base/Utf8.h"
 
 namespace lumbrix {
 namespace {

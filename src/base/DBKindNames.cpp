@@ -1,6 +1,6 @@
-#include "db/logon/DBKindNames.h"
+#include "base/DBKindNames.h"
 
-#include "app/StrUtils.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 

@@ -1,8 +1,8 @@
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <charconv>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace lumbrix {
 

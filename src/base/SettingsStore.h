@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Errors.h"
-#include "app/SafeFile.h"
-#include "app/StrUtils.h"
+#include "base/Errors.h"
+#include "base/SafeFile.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 
