@@ -29,7 +29,8 @@ class TApp : public TObject {
   // The single application object; raises "TApp not create." when there is none.
   static TApp& GetApp();
   static bool Exists();
-  // Destroys the application object (the end of Run in the design); clears the stores.
+  // Destroys the application object once its run is over; what it published process-wide
+  // (its factories, the run context) goes with it.
   static void FreeApp();
 
   const std::string& AppName() const { return FAppName; }

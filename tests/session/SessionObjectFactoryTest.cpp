@@ -9,16 +9,8 @@
 namespace lumbrix {
 namespace {
 
+using test::ErrorOf;
 using test::TSessionTestEnv;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ELumbrixError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TEST(ConvertTypeOptions, KindsFollowTheHalves) {
   const struct {

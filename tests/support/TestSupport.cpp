@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/Errors.h"
+
 namespace lumbrix::test {
 
 namespace fs = std::filesystem;
@@ -31,6 +33,15 @@ std::string FixturePath(const std::string& relative) {
   const char* root = std::getenv("LUMBRIX_FIXTURES");
   fs::path base = root ? fs::path(root) : fs::path(LUMBRIX_FIXTURES_DIR);
   return (base / relative).string();
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ELumbrixError& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 std::string ReadWholeFile(const std::string& fileName) {

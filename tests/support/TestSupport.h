@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace lumbrix::test {
@@ -23,6 +24,10 @@ class TempDir {
 
 // Path of a file under tests/fixtures.
 std::string FixturePath(const std::string& relative);
+
+// The message of the project error (ELumbrixError or a subclass) that action raises, or
+// "(no error)" when it raises none. Other exceptions pass through.
+std::string ErrorOf(const std::function<void()>& action);
 
 std::string ReadWholeFile(const std::string& fileName);
 void WriteWholeFile(const std::string& fileName, const std::string& content);

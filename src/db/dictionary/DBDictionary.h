@@ -72,25 +72,4 @@ class TUniDBDictionary : public TDBDictionary {
   std::vector<std::string> GetTableNames(const std::string& schema, const char* type);
 };
 
-// DB2: schemas from sysibm.SYSSCHEMATA, keys and identity columns from syscat.COLUMNS.
-class TDB2DBDictionary : public TUniDBDictionary {
- public:
-  std::string NormalizeName(const std::string& name) const override;
-  std::vector<std::string> GetSchemas() override;
-  std::string GetDefaultSchema() override;
-  void GetConstraints(const std::string& schema, const std::string& table,
-                      TTableInfo& info) override;
-};
-
-// SQLite: one database file without schemas; keys from the table's own declaration.
-class TSqliteDBDictionary : public TUniDBDictionary {
- public:
-  std::vector<std::string> GetSchemas() override { return {}; }
-  std::string GetDefaultSchema() override { return {}; }
-  // Primary-key columns from pragma table_info; an INTEGER PRIMARY KEY column (the row id,
-  // numbered by the database when not given) counts as generated.
-  void GetConstraints(const std::string& schema, const std::string& table,
-                      TTableInfo& info) override;
-};
-
 }  // namespace lumbrix

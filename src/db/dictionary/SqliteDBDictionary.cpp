@@ -1,6 +1,7 @@
+#include "db/dictionary/SqliteDBDictionary.h"
+
 #include "base/Log.h"
 #include "db/access/DBQuery.h"
-#include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/TableInfo.h"
 
 namespace lumbrix {

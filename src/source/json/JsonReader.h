@@ -147,7 +147,8 @@ class TJsonReader : public TFileReader {
   // record so that a stream of records allocates nothing.
   TJsonDocument FRecordDocument;
 
-  // FRowValues of the design, kept by column: one slot per distinct column name.
+  // The current row's values, kept by column: one slot per distinct column name, reused from
+  // record to record.
   std::vector<TSlot> FSlots;
   std::vector<int> FColumnSlots;
   std::unordered_map<std::string, int, TextHash, TextEqual> FSlotByName;

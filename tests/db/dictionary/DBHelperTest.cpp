@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
+#include "db/dictionary/DB2DBDictionary.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/factory/DBObjectFactory.h"

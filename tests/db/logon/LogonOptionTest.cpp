@@ -17,14 +17,7 @@
 namespace lumbrix {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ELumbrixError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 TEST(PasswordCipherTest, RoundTripsAndWritesLowercaseHexBlocks) {
   const char* passwords[] = {

@@ -14,6 +14,7 @@
 namespace lumbrix {
 namespace {
 
+using test::ErrorOf;
 using test::FixturePath;
 using test::TempDir;
 using test::WriteWholeFile;
@@ -48,15 +49,6 @@ std::vector<std::vector<std::string>> ReadAllRows(TDataReader& reader) {
   }
   reader.Close();
   return rows;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ELumbrixError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 using TRows = std::vector<std::vector<std::string>>;

@@ -7,9 +7,12 @@
 #include "base/Errors.h"
 #include "source/parsers/DB2DateFormatParser.h"
 #include "source/reader/TableStruct.h"
+#include "support/TestSupport.h"
 
 namespace lumbrix {
 namespace {
+
+using test::ErrorOf;
 
 // One sample column per case, beside a plain text column so that the column index matters.
 TSampleRows ColumnSamples(const std::vector<std::string>& values) {
@@ -18,15 +21,6 @@ TSampleRows ColumnSamples(const std::vector<std::string>& values) {
     rows.push_back({"text", value});
   }
   return rows;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ELumbrixError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 class TableStructTest : public ::testing::Test {

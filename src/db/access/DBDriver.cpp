@@ -1,4 +1,6 @@
 #include "db/access/DBDriver.h"
+
+#include "db/access/DBDriver.h"
 #include "db/access/OdbcProvider.h"
 #include "db/access/SqliteProvider.h"
 

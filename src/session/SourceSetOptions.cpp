@@ -1,12 +1,8 @@
-#include "session/DestSetOptions.h"
-#include "session/ItemMapOptions.h"
-#include "session/SessionObjectFactory.h"
 #include "session/SourceSetOptions.h"
 
-namespace lumbrix {
+#include "session/SessionObjectFactory.h"
 
-// ---------------------------------------------------------------------------------------
-// Source sets
+namespace lumbrix {
 
 TSourceSetOptions::TSourceSetOptions(TConvertSessionObjectFactory& factory, std::string sourceType)
     : FSourceType(std::move(sourceType)), FSourceOptions(factory.NewSourceOptions(FSourceType)) {}
@@ -82,73 +78,6 @@ int TNItemSourceSetOptions::GetItemCount() const {
 
 void TNItemSourceSetOptions::GetSourceName(std::string& text) const {
   text = FChoice->GetRootName();
-}
-
-// ---------------------------------------------------------------------------------------
-// Destination sets
-
-TDestSetOptions::TDestSetOptions(TConvertSessionObjectFactory& factory, std::string destType)
-    : FDestType(std::move(destType)), FDestOptions(factory.NewDestOptions(FDestType)) {}
-
-TDestSetOptions::~TDestSetOptions() = default;
-
-void T1ItemDestSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
-  FDestOptions->SaveToIni(ini, section);
-}
-
-void T1ItemDestSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
-  FDestOptions->LoadFromIni(ini, section);
-  FDestOptions->Refresh();
-}
-
-bool T1ItemDestSetOptions::SameAs(const TDataConvertModel& other) const {
-  const auto* o = SameClassAs(*this, other);
-  return o && FDestOptions->SameAs(*o->FDestOptions);
-}
-
-void T1ItemDestSetOptions::GetDestName(std::string& text) const {
-  FDestOptions->GetDestName(text);
-}
-
-TNItemDestSetOptions::TNItemDestSetOptions(TConvertSessionObjectFactory& factory,
-                                           std::string baseDestType)
-    : TDestSetOptions(factory, baseDestType),
-      FContain(factory.NewDestSetContainOptions(baseDestType + "Set")) {}
-
-TNItemDestSetOptions::~TNItemDestSetOptions() = default;
-
-void TNItemDestSetOptions::SaveToIni(TIniFile& ini, const std::string& section) {
-  FContain->SaveToIni(ini, section);
-  FDestOptions->SaveToIni(ini, section);
-}
-
-void TNItemDestSetOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
-  FContain->LoadFromIni(ini, section);
-  FDestOptions->LoadFromIni(ini, section);
-}
-
-bool TNItemDestSetOptions::SameAs(const TDataConvertModel& other) const {
-  const auto* o = SameClassAs(*this, other);
-  return o && FContain->SameAs(*o->FContain) && FDestOptions->SameAs(*o->FDestOptions);
-}
-
-void TNItemDestSetOptions::GetDestName(std::string& text) const {
-  FDestOptions->GetDestName(text);
-}
-
-// ---------------------------------------------------------------------------------------
-// Item maps
-
-bool TItemMapOptions::SameAs(const TDataConvertModel& other) const {
-  return typeid(other) == typeid(*this);
-}
-
-void TNTo1ItemMapOptions::ConfigOne(int index) {
-  FSourceSet->SelectItem(index);
-  TDestOptions& dest = FDestSet->GetDestOptions();
-  dest.IsMultiItem = true;
-  dest.IsFirstItem = index == 0;
-  dest.IsLastItem = index + 1 == GetItemCount();
 }
 
 }  // namespace lumbrix
