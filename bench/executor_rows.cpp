@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "base/RttiUtil.h"
 #include "session/ConvertSession.h"
 #include "session/ConvertSessionExecutor.h"
@@ -137,10 +138,11 @@ int main(int argc, char** argv) {
   const double executor = Seconds(runSession);
   check("executor");
   long pumps = 0;
-  TIterativeConverter::SetProcessMessagesHook([&pumps] { ++pumps; });
-  const double pumped = Seconds(runSession);
+  const double pumped = [&] {
+    TUserInterfaceGuard ui({.ProcessMessages = [&pumps] { ++pumps; }});
+    return Seconds(runSession);
+  }();
   check("pumped");
-  TIterativeConverter::SetProcessMessagesHook({});
 
   std::printf("rows: %lld\n", (long long)rows);
   std::printf("reader:   %10.0f rows/s\n", rows / reader);

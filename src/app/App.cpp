@@ -9,6 +9,7 @@
 #include "app/CmdLineProcessor.h"
 #include "app/LogonBatchFileCreator.h"
 #include "app/RunProgressDisplay.h"
+#include "app/UserInterface.h"
 #include "base/DBKindNames.h"
 #include "base/Errors.h"
 #include "base/RunContext.h"
@@ -28,8 +29,6 @@ namespace {
 std::unique_ptr<TApp> gApp;
 std::vector<std::string> gArguments;
 std::string gProgramPath;
-TApp::TErrorReporter gErrorReporter;
-TLumbrin::TInteractiveRunner gInteractiveRunner;
 
 TLogger& Global() {
   return TLog::GetLogger("Global");
@@ -95,13 +94,9 @@ std::string TApp::AppNameFromPath(const std::string& path) {
   return name;
 }
 
-void TApp::SetErrorReporter(TErrorReporter reporter) {
-  gErrorReporter = std::move(reporter);
-}
-
 void TApp::ReportError(const std::string& message) {
-  if (gErrorReporter)
-    gErrorReporter(message);
+  if (const auto& reporter = InstalledUserInterface().ErrorReporter)
+    reporter(message);
   else
     std::fprintf(stderr, "%s\n", message.c_str());
 }
@@ -368,16 +363,14 @@ std::unique_ptr<TConvertSessionObjectFactory> TLumbrin::CreateSessionObjectFacto
   return ::lumbrix::CreateSessionObjectFactory();
 }
 
-void TLumbrin::SetInteractiveRunner(TInteractiveRunner runner) {
-  gInteractiveRunner = std::move(runner);
-}
-
 int TLumbrin::RunInteractive() {
-  if (!gInteractiveRunner) {
+  // A copy: the interface may be removed or replaced while its desktop program runs.
+  const auto runner = InstalledUserInterface().InteractiveRunner;
+  if (!runner) {
     std::fprintf(stderr, "%s: this program was built without its windows\n", AppName().c_str());
     return 1;
   }
-  return gInteractiveRunner(*this);
+  return runner(*this);
 }
 
 TApp* TLumbrix::CreateApp() {

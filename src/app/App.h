@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +49,8 @@ class TApp : public TObject {
   // "lumbrix" from "/usr/bin/lumbrix"; a first ".exe" is dropped (case-sensitive).
   static std::string AppNameFromPath(const std::string& path);
 
-  // Shows an error report to the user (the UI installs a dialog; without it, nothing).
-  using TErrorReporter = std::function<void(const std::string& message)>;
-  static void SetErrorReporter(TErrorReporter reporter);
+  // Shows an error to the user through the installed user interface (InstallUserInterface);
+  // without one the message goes to standard error.
   static void ReportError(const std::string& message);
 
  protected:
@@ -159,11 +157,9 @@ class TDBConvertApp : public TConvertApp {
 class TLumbrin : public TDBConvertApp {
  public:
   std::string ProductCode() const override { return "JsonToDB2"; }
+  // The desktop program of the installed user interface (InstallUserInterface); the core has
+  // no windows.
   int RunInteractive() override;
-
-  // The user-interface library installs the interactive mode; the core has no windows.
-  using TInteractiveRunner = std::function<int(TLumbrin& app)>;
-  static void SetInteractiveRunner(TInteractiveRunner runner);
 
  protected:
   void InitSourceDBType() override;

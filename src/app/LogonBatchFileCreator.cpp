@@ -1,16 +1,8 @@
 #include "app/LogonBatchFileCreator.h"
 
+#include "app/UserInterface.h"
+
 namespace lumbrix {
-
-namespace {
-
-TLogonBatchFileCreator::TDialogRunner gDialogRunner;
-
-}  // namespace
-
-void TLogonBatchFileCreator::SetDialogRunner(TDialogRunner runner) {
-  gDialogRunner = std::move(runner);
-}
 
 std::unique_ptr<TLogonBatchOptions> TLogonBatchFileCreator::CreateOptions() const {
   return std::make_unique<TLogonBatchOptions>(FSourceLogon ? FSourceLogon() : nullptr,
@@ -18,7 +10,8 @@ std::unique_ptr<TLogonBatchOptions> TLogonBatchFileCreator::CreateOptions() cons
 }
 
 void TLogonBatchFileCreator::ShowDialog(const std::string& sessionFile) const {
-  if (!gDialogRunner)
+  const auto& dialog = InstalledUserInterface().BatchFileDialog;
+  if (!dialog)
     return;
   std::unique_ptr<TLogonBatchOptions> options = CreateOptions();
   if (!sessionFile.empty()) {
@@ -26,7 +19,7 @@ void TLogonBatchFileCreator::ShowDialog(const std::string& sessionFile) const {
     options->LogFile = TBatchOptions::DefaultLogFileOf(sessionFile);
     options->BatchFile = TBatchOptions::DefaultBatchFileOf(sessionFile);
   }
-  gDialogRunner(*options, sessionFile);
+  dialog(*options, sessionFile);
 }
 
 }  // namespace lumbrix

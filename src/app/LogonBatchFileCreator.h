@@ -11,21 +11,15 @@ namespace lumbrix {
 class TLogonOption;
 
 // Makes batch files for sessions with the logons of the database connections in use. The
-// "Create Batch File" dialog belongs to the user-interface library, which installs it here;
-// the core only validates and writes (TLogonBatchOptions).
+// "Create Batch File" dialog belongs to the user-interface library, which installs it with
+// InstallUserInterface; the core only validates and writes (TLogonBatchOptions).
 class TLogonBatchFileCreator {
  public:
   // Hands out the logon options in use at the moment of asking (the application may replace
   // its database factories between two calls); null for an absent side.
   using TLogonGetter = std::function<TLogonOption*()>;
-  // Shows the dialog modally over the options; the session file is preset when not empty.
-  using TDialogRunner =
-      std::function<void(TLogonBatchOptions& options, const std::string& sessionFile)>;
-
   TLogonBatchFileCreator(TLogonGetter sourceLogon, TLogonGetter destLogon)
       : FSourceLogon(std::move(sourceLogon)), FDestLogon(std::move(destLogon)) {}
-
-  static void SetDialogRunner(TDialogRunner runner);
 
   // Options over the current logons, for the dialog.
   std::unique_ptr<TLogonBatchOptions> CreateOptions() const;

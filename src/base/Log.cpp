@@ -267,7 +267,7 @@ struct DebugState {
   std::unique_ptr<TMemoryLogAppender> DebugLog;
   std::unordered_set<std::string, TextHash, TextEqual> Marks;
   std::unique_ptr<TMemoryLogAppender> ErrorLog;
-  TExceptionStat::TReporter Reporter = nullptr;
+  TExceptionStat::TReporter Reporter;
 };
 
 DebugState& State() {
@@ -348,7 +348,7 @@ bool TExceptionStat::ShowIfAny(std::string_view text) {
 }
 
 void TExceptionStat::SetReporter(TReporter reporter) {
-  State().Reporter = reporter;
+  State().Reporter = std::move(reporter);
 }
 
 }  // namespace lumbrix

@@ -128,7 +128,8 @@ class TExceptionStat {
   // Shows the collected errors through the installed reporter (if any) and clears them;
   // returns whether there was anything to show.
   static bool ShowIfAny(std::string_view text);
-  using TReporter = void (*)(const std::string& title, const std::string& errors);
+  using TReporter = std::function<void(const std::string& title, const std::string& errors)>;
+  // Installed by InstallUserInterface; empty removes it.
   static void SetReporter(TReporter reporter);
 };
 

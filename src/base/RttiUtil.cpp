@@ -56,6 +56,12 @@ bool TRttiUtil::IsRegistered(std::string_view qualifiedName) {
   return Classes().find(qualifiedName) != Classes().end();
 }
 
+void TRttiUtil::Unregister(std::string_view qualifiedName) {
+  const auto it = Classes().find(qualifiedName);
+  if (it != Classes().end())
+    Classes().erase(it);
+}
+
 std::unique_ptr<TObject> TRttiUtil::CreateObject(std::string_view qualifiedName) {
   return CreateComponent(qualifiedName, nullptr);
 }

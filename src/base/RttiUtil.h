@@ -27,7 +27,8 @@ std::string ClassNameOf() {
 }
 
 // Process-wide registry of classes by qualified name ("UX.TX" for a class TX). Names are
-// compared without letter case. Entries are never removed. Main thread only.
+// compared without letter case. Entries stay for the life of the process, except the window
+// classes of the user interface, which leave with it. Main thread only.
 class TRttiUtil {
  public:
   // The owner is handed to component constructors; plain classes ignore it. Not owned.
@@ -56,6 +57,8 @@ class TRttiUtil {
   }
 
   static bool IsRegistered(std::string_view qualifiedName);
+  // Nothing happens for a name that is not registered.
+  static void Unregister(std::string_view qualifiedName);
 
   // Raise "Can not find class type: " + name (also logged at Error on "Global") for an
   // unknown name.

@@ -21,6 +21,7 @@ class TIterativeConverter {
  public:
   // Lets the user-interface library process pending messages between rows (the stop button
   // is served there). Left empty by the command line. Called at most every kPumpIntervalMs.
+  // Installed by InstallUserInterface.
   using TProcessMessagesHook = std::function<void()>;
   static void SetProcessMessagesHook(TProcessMessagesHook hook);
   static constexpr double kPumpIntervalMs = 30;

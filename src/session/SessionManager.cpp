@@ -77,20 +77,22 @@ void TSessionSaver::SaveAs() {
 // TSessionManager
 
 bool TSessionManager::ConfirmSave(TTaskSession& session) {
-  if (!FPrompt)
+  TSessionPrompt* prompt = Prompt();
+  if (!prompt)
     return false;
-  return TSessionSaver(session, *FPrompt).NeedSave();
+  return TSessionSaver(session, *prompt).NeedSave();
 }
 
 bool TSessionManager::SaveSession(TTaskSession& session) {
-  if (!FPrompt)
+  TSessionPrompt* prompt = Prompt();
+  if (!prompt)
     return false;
-  TSessionSaver saver(session, *FPrompt);
+  TSessionSaver saver(session, *prompt);
   saver.SaveAs();
   std::error_code ec;
   const bool exists = !session.FileName().empty() && fs::exists(session.FileName(), ec);
   if (saver.MakeBatchFile && exists)
-    FPrompt->MakeBatchFile(session.FileName());
+    prompt->MakeBatchFile(session.FileName());
   return exists;
 }
 

@@ -33,20 +33,17 @@ class TSessionSaver {
   TSessionPrompt& FPrompt;
 };
 
-// The application's saving of sessions. The prompt belongs to the user-interface library
-// (not owned); without one nothing is asked and nothing is saved.
+// The application's saving of sessions. It asks the process's session prompt at the moment
+// of asking, so a prompt installed after the application object was made is used too;
+// without one nothing is asked and nothing is saved.
 class TSessionManager {
  public:
-  void SetPrompt(TSessionPrompt* prompt) { FPrompt = prompt; }
-  TSessionPrompt* Prompt() const { return FPrompt; }
+  TSessionPrompt* Prompt() const { return GetSessionPrompt(); }
 
   bool ConfirmSave(TTaskSession& session);
   // True when the session's file exists afterwards. After "Save && Make Batch File" the
   // batch-file dialog opens for the file.
   bool SaveSession(TTaskSession& session);
-
- private:
-  TSessionPrompt* FPrompt = nullptr;
 };
 
 // Saving and loading from a wizard: knows the session and the wizard's pages (not owned).

@@ -34,6 +34,11 @@ class TSessionPrompt {
   virtual void MakeBatchFile(const std::string& sessionFileName) = 0;
 };
 
+// The process's session prompt, asked by every session manager. Not owned; null removes it.
+// Installed by InstallUserInterface. Main thread only.
+void SetSessionPrompt(TSessionPrompt* prompt);
+TSessionPrompt* GetSessionPrompt();
+
 // The wizard pages of a session, as the save/load agent sees them.
 class TSessionFormMapper {
  public:

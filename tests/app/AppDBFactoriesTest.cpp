@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
 #include "db/access/DBConnection.h"
@@ -128,9 +129,10 @@ TEST_F(AppDBFactoriesTest, FacadeAndAFailedReconnect) {
   // The file's folder is gone: the reconnect fails and the user is told why.
   std::filesystem::remove_all(folder);
   TRecordingPrompts prompts;
-  SetLogonPrompts(&prompts);
-  EXPECT_FALSE(logon.CheckConnection());
-  SetLogonPrompts(nullptr);
+  {
+    TUserInterfaceGuard ui({.LogonPrompts = &prompts});
+    EXPECT_FALSE(logon.CheckConnection());
+  }
   ASSERT_EQ(prompts.Errors.size(), 1u);
   EXPECT_NE(prompts.Errors[0].find("unable to open database file"), std::string::npos)
       << prompts.Errors[0];

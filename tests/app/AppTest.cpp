@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
@@ -15,10 +16,7 @@ namespace {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override { RunUnitStartup(); }
-  void TearDown() override {
-    TApp::FreeApp();
-    TLumbrin::SetInteractiveRunner(nullptr);
-  }
+  void TearDown() override { TApp::FreeApp(); }
   static TApp& Create(std::vector<const char*> argv) {
     TApp::SetCommandLine(static_cast<int>(argv.size()), argv.data());
     TApp* app = TLumbrix::CreateApp();
@@ -78,10 +76,10 @@ TEST_F(AppTest, SessionObjectsLiveWithTheApplicationObject) {
 
 TEST_F(AppTest, AnyArgumentRunsTheCommandLineNeverTheWindow) {
   bool windowShown = false;
-  TLumbrin::SetInteractiveRunner([&](TLumbrin&) {
+  TUserInterfaceGuard ui({.InteractiveRunner = [&](TLumbrin&) {
     windowShown = true;
     return 0;
-  });
+  }});
   TApp& app = Create({"lumbrix", "nonsense-without-equals"});
   EXPECT_TRUE(app.IsCommandLineMode());
   app.Run();
@@ -93,7 +91,7 @@ TEST_F(AppTest, ExceptionLogHoldsOnlyErrorsOfTheInteractiveRun) {
   TApp& app = Create({"/bin/otherName"});
   TLogger& global = TLog::GetLogger("Global");
   global.Error("before the run");
-  TLumbrin::SetInteractiveRunner([&](TLumbrin& running) {
+  TUserInterfaceGuard ui({.InteractiveRunner = [&](TLumbrin& running) {
     EXPECT_TRUE(running.Interactive());
     global.Debug("debug inside");
     global.Info("info inside");
@@ -101,7 +99,7 @@ TEST_F(AppTest, ExceptionLogHoldsOnlyErrorsOfTheInteractiveRun) {
     global.Log(TLogLevel::Fatal, "fatal inside");
     running.HandleException("escaped from an event");
     return 0;
-  });
+  }});
   EXPECT_EQ(app.Run(), 0);
   global.Error("after the run");
   const std::string log =

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/LogonBatchFileCreator.h"
+#include "app/UserInterface.h"
 #include "base/IniFile.h"
 #include "db/logon/DB2DBLogonOption.h"
 #include "db/logon/SqliteDBLogonOption.h"
@@ -112,11 +113,10 @@ TEST(BatchOptionsTest, CreatorPresetsTheDefaultNamesForTheDialog) {
   TSqliteDBLogonOption logon;
   TLogonBatchFileCreator creator(nullptr, [&logon] { return &logon; });
   std::string seen;
-  TLogonBatchFileCreator::SetDialogRunner([&](TLogonBatchOptions& options, const std::string&) {
+  TUserInterfaceGuard ui({.BatchFileDialog = [&](TLogonBatchOptions& options, const std::string&) {
     seen = options.LogFile + "|" + options.BatchFile + "|" + options.GetDestKindText();
-  });
+  }});
   creator.ShowDialog("/x/orders.jin");
-  TLogonBatchFileCreator::SetDialogRunner({});
   EXPECT_EQ(seen, "/x/orders.log|/x/orders.sh|Sqlite (Target DB)");
 }
 

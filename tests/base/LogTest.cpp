@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "support/TestSupport.h"
 
@@ -131,9 +132,10 @@ TEST(LogTest, DebugHelperMarksIgnoreCaseAndClear) {
 
 TEST(LogTest, ExceptionStatCollectsErrorsWhileAttached) {
   TExceptionStat::Attach();
-  static std::string shown;
-  TExceptionStat::SetReporter(
-      [](const std::string&, const std::string& errors) { shown = errors; });
+  std::string shown;
+  TUserInterfaceGuard ui({.ExceptionReporter = [&](const std::string&, const std::string& errors) {
+    shown = errors;
+  }});
   TLog::GetLogger("Global").Info("not collected");
   EXPECT_FALSE(TExceptionStat::ShowIfAny("Convert Has Exception."));
   TLog::GetLogger("Global").Error("collected");
@@ -141,7 +143,6 @@ TEST(LogTest, ExceptionStatCollectsErrorsWhileAttached) {
   EXPECT_NE(shown.find("[error]\tcollected"), std::string::npos);
   EXPECT_FALSE(TExceptionStat::ShowIfAny("Convert Has Exception."));
   TExceptionStat::Detach();
-  TExceptionStat::SetReporter(nullptr);
   TLog::GetLogger("Global").Error("after detach");
   EXPECT_EQ(TExceptionStat::ErrorLog(), nullptr);
 }

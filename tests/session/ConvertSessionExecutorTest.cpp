@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/UserInterface.h"
 #include "session/BatchOutputer.h"
 #include "session/ConvertSession.h"
 #include "session/Outputer.h"
@@ -92,7 +93,6 @@ class ConvertSessionExecutorTest : public ::testing::Test {
     TRttiUtil::RegisterClass<TRecordingDestOptions>();
     Env.Factory.RegisterDestPart("Table", "DestOptions", "RecordingDestOptions");
   }
-  ~ConvertSessionExecutorTest() override { TIterativeConverter::SetProcessMessagesHook({}); }
 
   std::unique_ptr<TConvertSession> OneFileSession(const std::string& file) {
     auto session = Env.NewSession("JsonToTable");
@@ -227,7 +227,7 @@ TEST_F(ConvertSessionExecutorTest, UnparsableLinesAreRowErrorsAndTheRestIsRead) 
 
 TEST_F(ConvertSessionExecutorTest, ItemFailingAfterRowsCommitsThemAndReportsTheCount) {
   auto session = OneFileSession(Env.WriteJsonLines("orders.json", 5));
-  TIterativeConverter::SetProcessMessagesHook([] { throw std::runtime_error("connection lost"); });
+  TUserInterfaceGuard ui({.ProcessMessages = [] { throw std::runtime_error("connection lost"); }});
   ASSERT_TRUE(Run(*session));
   TRecordingWriter& writer = Dest(*session).Writer();
   EXPECT_EQ(writer.AfterWorkCount, 1);
@@ -245,15 +245,16 @@ TEST_F(ConvertSessionExecutorTest, ItemFailingAfterRowsCommitsThemAndReportsTheC
 
 TEST_F(ConvertSessionExecutorTest, StopEndsTheSetAndCommitsAndTheExecutorRunsAgain) {
   auto session = FolderSession({"a.json", "b.json", "c.json"});
-  TIterativeConverter::SetProcessMessagesHook([this] { Executor.Stop(); });
-  ASSERT_TRUE(Run(*session));
-  TRecordingWriter& writer = Dest(*session).Writer();
-  EXPECT_EQ(writer.Committed.size(), 1u);  // the work of the set is not left open
-  EXPECT_EQ(writer.AfterWorkCount, 1);
-  EXPECT_EQ(Batch.Statuses, std::vector<std::string>{"Partly"});
-  EXPECT_TRUE(Out.Has("Stopped"));
+  {
+    TUserInterfaceGuard ui({.ProcessMessages = [this] { Executor.Stop(); }});
+    ASSERT_TRUE(Run(*session));
+    TRecordingWriter& writer = Dest(*session).Writer();
+    EXPECT_EQ(writer.Committed.size(), 1u);  // the work of the set is not left open
+    EXPECT_EQ(writer.AfterWorkCount, 1);
+    EXPECT_EQ(Batch.Statuses, std::vector<std::string>{"Partly"});
+    EXPECT_TRUE(Out.Has("Stopped"));
+  }
 
-  TIterativeConverter::SetProcessMessagesHook({});
   Batch.Statuses.clear();
   ASSERT_TRUE(Run(*session));
   EXPECT_EQ(Batch.Statuses, (std::vector<std::string>{"Success", "Success", "Success"}));

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/UserInterface.h"
 #include "base/UserFolders.h"
 #include "session/Workspace.h"
 #include "source/json/JsonSourceOptions.h"
@@ -65,12 +66,12 @@ class SessionManagerTest : public ::testing::Test {
     dynamic_cast<TJsonSourceOptions&>(Session->SourceSetOptions().GetSourceOptions())
         .SetSourceFile(Env.WriteJsonLines("orders.json", 2));
     TSessionTestEnv::Dest(*Session).DestTable = "ORDERS";
-    Manager.SetPrompt(&Prompt);
   }
 
   TSessionTestEnv Env;
   std::unique_ptr<TConvertSession> Session;
   TScriptedPrompt Prompt;
+  TUserInterfaceGuard Ui{{.SessionPrompt = &Prompt}};
   TSessionManager Manager;
 };
 
@@ -93,9 +94,6 @@ TEST_F(SessionManagerTest, ConfirmSaveAsksOnlyForChangedSessions) {
   Prompt.Questions.clear();
   EXPECT_FALSE(Manager.ConfirmSave(*Session));
   EXPECT_TRUE(Prompt.Questions.empty());
-
-  TSessionManager withoutPrompt;
-  EXPECT_FALSE(withoutPrompt.ConfirmSave(*blank));
 }
 
 TEST_F(SessionManagerTest, SaveDialogValidatesTheName) {

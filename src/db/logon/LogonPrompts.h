@@ -16,7 +16,7 @@ class TLogonPrompts {
   virtual void ShowErrorMessage(const std::string& message) = 0;
 };
 
-// Not owned; null removes the prompts. Main thread only.
+// Not owned; null removes the prompts. Installed by InstallUserInterface. Main thread only.
 void SetLogonPrompts(TLogonPrompts* prompts);
 TLogonPrompts* GetLogonPrompts();
 

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
+#include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "ui/main/MainForm.h"
 
@@ -37,6 +39,34 @@ bool HasEnv(const char* name) {
   return value && *value;
 }
 
+// Errors before the Qt application exists (a failed start) or after it is gone have no
+// window to appear in.
+void ShowError(const std::string& message) {
+  if (!QApplication::instance()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), "Lumbrix", QString::fromStdString(message));
+}
+
+int RunDesktop(TLumbrin& app, int& argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "%s: the desktop program needs a display (set DISPLAY); to run unattended "
+                 "give name=value parameters (see --help)\n",
+                 app.AppName().c_str());
+    return 2;
+  }
+  TLumbrixApplication qtApp(argc, argv);
+  QApplication::setApplicationName("Lumbrix");
+  QApplication::setApplicationDisplayName("Lumbrix");
+  auto mainForm = std::make_unique<TMainForm>();
+  mainForm->show();
+  const int exitCode = QApplication::exec();
+  mainForm.reset();
+  return exitCode;
+}
+
 }  // namespace
 
 bool HasDisplay() {
@@ -44,28 +74,10 @@ bool HasDisplay() {
 }
 
 void InstallInteractiveMode(int& argc, char** argv) {
-  TLumbrin::SetInteractiveRunner([&argc, argv](TLumbrin& app) -> int {
-    if (!HasDisplay()) {
-      std::fprintf(stderr,
-                   "%s: the desktop program needs a display (set DISPLAY); to run unattended "
-                   "give name=value parameters (see --help)\n",
-                   app.AppName().c_str());
-      return 2;
-    }
-    TLumbrixApplication qtApp(argc, argv);
-    QApplication::setApplicationName("Lumbrix");
-    QApplication::setApplicationDisplayName("Lumbrix");
-    TApp::SetErrorReporter([](const std::string& message) {
-      QMessageBox::critical(QApplication::activeWindow(), "Lumbrix",
-                            QString::fromStdString(message));
-    });
-    auto mainForm = std::make_unique<TMainForm>();
-    mainForm->show();
-    const int exitCode = QApplication::exec();
-    mainForm.reset();
-    TApp::SetErrorReporter(nullptr);
-    return exitCode;
-  });
+  TUserInterfaceHooks hooks;
+  hooks.InteractiveRunner = [&argc, argv](TLumbrin& app) { return RunDesktop(app, argc, argv); };
+  hooks.ErrorReporter = ShowError;
+  InstallUserInterface(hooks);
 }
 
 }  // namespace lumbrix::ui

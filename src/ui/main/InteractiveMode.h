@@ -2,8 +2,8 @@
 
 namespace lumbrix::ui {
 
-// Lets the application object run the desktop program: installs the runner that creates
-// the Qt application and the main window, and the dialogs that show errors. argc and argv
+// Installs the user interface (InstallUserInterface): the runner that creates
+// the Qt application and the main window, and the dialog that shows errors. argc and argv
 // must live as long as the process (Qt keeps references to them).
 void InstallInteractiveMode(int& argc, char** argv);
 

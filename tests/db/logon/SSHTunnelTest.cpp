@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
 #include "db/access/DBConnection.h"
@@ -150,7 +151,6 @@ class SSHTunnelTest : public ::testing::Test {
     FRig = *rig;
   }
   void TearDown() override {
-    SetLogonPrompts(nullptr);
     // The password lives only as long as the test: lock the account again.
     if (!FSSHPassword.empty())
       RunCommand(std::string("usermod --lock ") + kTestUser + " >/dev/null 2>&1");
@@ -215,7 +215,7 @@ TEST_F(SSHTunnelTest, InteractiveLogonConfirmsTheKeyOnceAndRunsThroughTheTunnel)
   if (IsSkipped())
     return;
   TScriptedPrompts prompts;
-  SetLogonPrompts(&prompts);
+  TUserInterfaceGuard ui({.LogonPrompts = &prompts});
   auto logon = MakeLogon();
 
   const std::string wrong = WriteSection(FServer.Port(), "not-the-password");
@@ -279,7 +279,7 @@ TEST_F(SSHTunnelTest, CommandLineModeRefusesAnUnknownHostKey) {
   // Cancel in the dialog refuses as well.
   TScriptedPrompts prompts;
   prompts.Answer = false;
-  SetLogonPrompts(&prompts);
+  TUserInterfaceGuard ui({.LogonPrompts = &prompts});
   EXPECT_NE(ErrorOf(*logon, WriteSection(FServer.Port(), FSSHPassword))
                 .find("The host key of 127.0.0.1 was not accepted."),
             std::string::npos);
