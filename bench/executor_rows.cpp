@@ -25,7 +25,7 @@
 #include "session/DestOptions.h"
 #include "session/Outputer.h"
 #include "session/SessionObjectFactory.h"
-#include "source/json/JsonNodeCache.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonReader.h"
 #include "source/json/JsonSourceOptions.h"
 
@@ -64,7 +64,7 @@ class TQuietOutputer : public TLogConvertOutputer {
 double Seconds(const std::function<void()>& run) {
   double best = 1e30;
   for (int i = 0; i < 3; ++i) {
-    TJsonNodeCache::Instance().Clear();
+    TSourceCaches::Process().JsonNodes().Clear();
     gChecksum = 0;
     gRows = 0;
     const auto start = std::chrono::steady_clock::now();

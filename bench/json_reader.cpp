@@ -25,8 +25,8 @@
 
 #include "app/Startup.h"
 #include "base/StrUtils.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonDocument.h"
-#include "source/json/JsonNodeCache.h"
 #include "source/json/JsonReader.h"
 #include "source/reader/TableStruct.h"
 #include "source/text/BlockTextReader.h"
@@ -131,7 +131,7 @@ TResult RawWhole(const std::string& file) {
 }
 
 TResult ThroughReader(const std::string& file) {
-  TJsonNodeCache::Instance().Clear();
+  TSourceCaches::Process().JsonNodes().Clear();
   TResult result;
   TJsonReader reader;
   reader.SetFileName(file);
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   }
   ok = Compare("whole", whole, records, [&] { return RawWhole(whole); }) && ok;
   TimeTypeInference(lines);
-  TJsonNodeCache::Instance().Clear();
+  TSourceCaches::Process().JsonNodes().Clear();
   std::filesystem::remove(lines);
   std::filesystem::remove(whole);
   return ok ? 0 : 1;

@@ -38,7 +38,7 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
 #include "db/writer/DBWriter.h"
-#include "source/json/JsonNodeCache.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonReader.h"
 
 using namespace lumbrix;
@@ -125,7 +125,7 @@ void CreateDatabase(const std::string& file) {
 // ---- lumbrix ----
 
 void RunLumbrix(const std::string& json, const std::string& file) {
-  TJsonNodeCache::Instance().Clear();
+  TSourceCaches::Process().JsonNodes().Clear();
   TDBObjectFactory factory("Sqlite");
   TIniFile ini(file + ".jif");
   ini.WriteString("TargetDB", "DBType", "Sqlite");

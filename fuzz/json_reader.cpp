@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 #include "base/Errors.h"
 #include "base/StrUtils.h"
-#include "source/json/JsonNodeCache.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonReader.h"
 
 namespace {
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     return 0;
   }
-  TJsonNodeCache::Instance().Clear();
+  // Every input is written to the same file, maybe within one tick of the file system's clock.
+  TSourceCaches::Process().Reset();
   TJsonReader reader;
   reader.SetFileName(fileName);
   reader.SetDataItem(dataItem);

@@ -11,8 +11,8 @@
 
 #include "FuzzSupport.h"
 #include "base/Errors.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonDocument.h"
-#include "source/json/JsonFormatDetector.h"
 #include "source/text/BlockTextReader.h"
 #include "source/text/TxtFileLineCounter.h"
 
@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(Lines(fileName, 5) == Lines(fileName, 1 << 20));
   TTxtFileLineCounter::CountLines(fileName);
-  TJsonFormatDetector& detector = TJsonFormatDetector::Instance();
+  // Every input is written to the same file, maybe within one tick of the file system's clock.
+  TSourceCaches::Process().Reset();
+  TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
   detector.GetRootMarker(fileName);
   try {
     auto reader = detector.CreateObjectReader(fileName);

@@ -21,6 +21,7 @@
 #include "db/logon/LogonOption.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
+#include "source/SourceCaches.h"
 
 namespace lumbrix {
 
@@ -68,6 +69,8 @@ bool TApp::Exists() {
 void TApp::FreeApp() {
   gApp.reset();
   ResetRunContext();
+  // What was read of files belongs to this application's runs; the next one reads afresh.
+  TSourceCaches::Process().Reset();
 }
 
 bool TApp::Install(std::unique_ptr<TApp> app) {

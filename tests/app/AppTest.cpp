@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
+#include "source/SourceCaches.h"
 #include "support/TestSupport.h"
 
 using namespace lumbrix;
@@ -72,6 +73,16 @@ TEST_F(AppTest, SessionObjectsLiveWithTheApplicationObject) {
   EXPECT_EQ(app.SessionManager().Prompt(), nullptr);
   TApp::FreeApp();
   EXPECT_EQ(GlobalSessionObjectFactory(), nullptr);
+}
+
+TEST_F(AppTest, TheNextApplicationObjectRemembersNothingOfFiles) {
+  Create({"lumbrix"});
+  test::TempDir dir;
+  const std::string file = dir.File("a.txt");
+  test::WriteWholeFile(file, "1\n2\n");
+  EXPECT_EQ(TSourceCaches::Process().LineCounts().GetCount(file), 2);
+  TApp::FreeApp();
+  EXPECT_EQ(TSourceCaches::Process().EntryCount(), 0u);
 }
 
 TEST_F(AppTest, AnyArgumentRunsTheCommandLineNeverTheWindow) {

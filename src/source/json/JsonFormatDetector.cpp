@@ -29,9 +29,9 @@ struct THeadCloser {
 
 }  // namespace
 
-TJsonFormatDetector& TJsonFormatDetector::Instance() {
-  static TJsonFormatDetector detector;
-  return detector;
+void TJsonFormatDetector::Reset() {
+  FReader.Close();
+  FLastBytesRead = 0;
 }
 
 void TJsonFormatDetector::OpenHead(const std::string& fileName) {

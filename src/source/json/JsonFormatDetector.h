@@ -11,14 +11,13 @@ namespace lumbrix {
 
 // Tells the three layouts of a JSON source file apart by its first lines: one record per
 // line, pretty-printed records one after another, or one whole document. Only the head of
-// the file is read, however large the file or its first line. Main thread only.
+// the file is read, however large the file or its first line. Nothing is remembered per file:
+// the record readers it makes are kept by TJsonNodeCache. One detector serves the process,
+// owned by TSourceCaches, so that its read buffer is set up once. Main thread only.
 class TJsonFormatDetector {
  public:
   // Bytes from the start of the file beyond which the detector never reads.
   static constexpr std::int64_t HeadBytes = 16 * 1024 * 1024;
-
-  // The detector shared by the whole program.
-  static TJsonFormatDetector& Instance();
 
   bool IsOneLineFormat(const std::string& fileName);
   bool IsMultiLineFormat(const std::string& fileName);
@@ -30,6 +29,8 @@ class TJsonFormatDetector {
 
   // Bytes the last test took from its file.
   std::int64_t LastBytesRead() const { return FLastBytesRead; }
+  // Back to the state of a new detector.
+  void Reset();
 
  private:
   void OpenHead(const std::string& fileName);

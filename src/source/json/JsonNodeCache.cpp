@@ -3,14 +3,8 @@
 #include <algorithm>
 
 #include "source/json/JsonFormatDetector.h"
-#include "source/text/TextFileUtils.h"
 
 namespace lumbrix {
-
-TJsonNodeCache& TJsonNodeCache::Instance() {
-  static TJsonNodeCache cache;
-  return cache;
-}
 
 std::size_t TJsonNodeCache::MemoryOf(const TJsonObjectReader& reader) {
   // The block reader's buffers are small and fixed; the document and the record text are
@@ -28,16 +22,27 @@ bool TJsonNodeCache::Contains(const std::string& fileName) const {
                      [&fileName](const TEntry& entry) { return entry.FileName == fileName; });
 }
 
-std::shared_ptr<TJsonObjectReader> TJsonNodeCache::GetReader(const std::string& fileName) {
-  const std::string stamp = FileStamp(fileName);
+std::shared_ptr<TJsonObjectReader> TJsonNodeCache::Kept(const std::string& fileName,
+                                                        const TFileStamp& stamp) {
+  if (!stamp.Exists) {
+    return nullptr;
+  }
   auto found = Find(fileName);
-  if (found != FEntries.end() && found->Stamp == stamp && !stamp.empty()) {
+  if (found != FEntries.end() && found->Stamp == stamp) {
     return found->Reader;
   }
-  if (FOversize.Reader && FOversize.FileName == fileName && FOversize.Stamp == stamp &&
-      !stamp.empty()) {
+  if (FOversize.Reader && FOversize.FileName == fileName && FOversize.Stamp == stamp) {
     return FOversize.Reader;
   }
+  return nullptr;
+}
+
+std::shared_ptr<TJsonObjectReader> TJsonNodeCache::GetReader(const std::string& fileName) {
+  const TFileStamp stamp = GetFileStamp(fileName);
+  if (auto kept = Kept(fileName, stamp)) {
+    return kept;
+  }
+  auto found = Find(fileName);
   // Whatever is dropped goes before the new file is parsed, so that two large documents are
   // never held by the cache at once. A changed file's new reader takes the old one's place.
   FOversize = TEntry();
@@ -48,8 +53,7 @@ std::shared_ptr<TJsonObjectReader> TJsonNodeCache::GetReader(const std::string& 
     FMemoryUsed -= found->Memory;
     FEntries.erase(found);
   }
-  std::shared_ptr<TJsonObjectReader> reader =
-      TJsonFormatDetector::Instance().CreateObjectReader(fileName);
+  std::shared_ptr<TJsonObjectReader> reader = FDetector.CreateObjectReader(fileName);
   const std::size_t memory = MemoryOf(*reader);
   if (memory > FMemoryBudget) {
     FOversize = TEntry{fileName, stamp, reader, memory};

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "source/json/JsonNodeCache.h"
+#include "source/SourceCaches.h"
 #include "source/text/TextUtils.h"
 
 namespace lumbrix {
@@ -85,7 +85,7 @@ void TJsonReader::Open() {
   FNodeNameSlot = -1;
   // The previous file's reader goes before the next one is parsed.
   FObjectReader.reset();
-  FObjectReader = TJsonNodeCache::Instance().GetReader(FFileName);
+  FObjectReader = TSourceCaches::Process().JsonNodes().GetReader(FFileName);
   if (IsFileRecords()) {
     FObjectReader->GotoRecord(0);
   }

@@ -35,8 +35,9 @@ class EJsonRecordParseError : public ERecordReadError {
 // Data item: components separated by "|"; "{}" and "[]" select nothing; any other component
 // is a member name followed by any number of "^" + element index ("items^1", "[]^3").
 //
-// The record reader comes from TJsonNodeCache at every Open and is shared with every other
-// JSON reader of the same file, which is why Open and GotoIndex reposition it.
+// The record reader comes from the process's node cache (TSourceCaches) at every Open and is
+// shared with every other JSON reader of the same file, which is why Open and GotoIndex
+// reposition it.
 // Main thread only.
 class TJsonReader : public TFileReader {
  public:

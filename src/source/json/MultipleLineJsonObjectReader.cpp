@@ -1,7 +1,7 @@
 #include "source/json/MultipleLineJsonObjectReader.h"
 
 #include "base/StrUtils.h"
-#include "source/text/FileLineCountCache.h"
+#include "source/SourceCaches.h"
 
 namespace lumbrix {
 
@@ -81,8 +81,7 @@ std::int64_t TMultipleLineJsonObjectReader::ScanRecordCount(const std::string& f
 }
 
 std::int64_t TMultipleLineJsonObjectReader::CountRecords() {
-  static TFileCountCache cache;
-  FRecordCount = cache.GetCount(FFileName, ScanRecordCount);
+  FRecordCount = TSourceCaches::Process().MultiLineRecordCounts().GetCount(FFileName);
   return FRecordCount;
 }
 

@@ -1,7 +1,7 @@
 #include "source/json/OneLineJsonObjectReader.h"
 
 #include "base/StrUtils.h"
-#include "source/text/FileLineCountCache.h"
+#include "source/SourceCaches.h"
 
 namespace lumbrix {
 
@@ -42,8 +42,7 @@ std::int64_t TOneLineJsonObjectReader::ScanRecordCount(const std::string& fileNa
 }
 
 std::int64_t TOneLineJsonObjectReader::CountRecords() {
-  static TFileCountCache cache;
-  FRecordCount = cache.GetCount(FFileName, ScanRecordCount);
+  FRecordCount = TSourceCaches::Process().OneLineRecordCounts().GetCount(FFileName);
   return FRecordCount;
 }
 

@@ -5,7 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/Log.h"
-#include "source/text/FileLineCountCache.h"
+#include "source/SourceCaches.h"
 #include "source/text/TextFileUtils.h"
 
 namespace lumbrix {
@@ -37,7 +37,7 @@ void TFileReader::SetFileName(const std::string& fileName) {
   }
   FFileName = fileName;
   if (CountsLines()) {
-    FLineCount = TFileLineCountCache::GetLineCount(FFileName);
+    FLineCount = TSourceCaches::Process().LineCounts().GetCount(FFileName);
   }
   UpdateFileNameValue();
 }

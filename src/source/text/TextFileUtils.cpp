@@ -173,17 +173,6 @@ TFileTime FileModifiedTime(const std::string& fileName) {
   return TFileTime(std::chrono::duration_cast<TFileTime::duration>(since));
 }
 
-std::string FileStamp(const std::string& fileName) {
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) != 0) {
-    return {};
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "%lld.%09ld/%lld", static_cast<long long>(st.st_mtim.tv_sec),
-                static_cast<long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_size));
-  return text;
-}
-
 std::string LoadFileText(const std::string& fileName) {
   TBlockTextReader reader;
   reader.Open(fileName);

@@ -33,10 +33,6 @@ std::string FileSizeText(const std::string& fileName);
 using TFileTime = std::chrono::system_clock::time_point;
 // Last write time; the epoch when it cannot be read.
 TFileTime FileModifiedTime(const std::string& fileName);
-// Identifies one version of a file for the caches: modification time to the nanosecond and
-// size, so that a file rewritten within the same second is still seen as changed. Empty
-// when the file cannot be read.
-std::string FileStamp(const std::string& fileName);
 
 // The whole file decoded (byte-order mark honoured), lines rejoined with CR LF and a CR LF
 // after the last line.

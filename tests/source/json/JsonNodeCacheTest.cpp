@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "source/json/JsonNodeCache.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonReader.h"
 #include "support/TestSupport.h"
 
@@ -16,12 +16,8 @@ using test::WriteWholeFile;
 
 class JsonNodeCacheTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    TJsonNodeCache::Instance().Clear();
-    TJsonNodeCache::Instance().SetMemoryBudget(TJsonNodeCache::DefaultMemoryBudget);
-  }
+  void SetUp() override { TSourceCaches::Process().Reset(); }
+  void TearDown() override { TSourceCaches::Process().Reset(); }
 
   // A whole-document file of roughly `elements` small objects.
   std::string WriteArrayFile(const std::string& name, int elements) {
@@ -35,7 +31,7 @@ class JsonNodeCacheTest : public ::testing::Test {
   }
 
   TempDir FDir;
-  TJsonNodeCache& FCache = TJsonNodeCache::Instance();
+  TJsonNodeCache& FCache = TSourceCaches::Process().JsonNodes();
 };
 
 TEST_F(JsonNodeCacheTest, ReusesAReaderUntilTheFileChanges) {

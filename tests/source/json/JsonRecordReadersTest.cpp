@@ -5,8 +5,8 @@
 
 #include "base/Errors.h"
 #include "base/Log.h"
+#include "source/SourceCaches.h"
 #include "source/json/JsonErrors.h"
-#include "source/json/JsonFormatDetector.h"
 #include "source/json/JsonParser.h"
 #include "source/json/MultipleLineJsonObjectReader.h"
 #include "source/json/OneLineJsonObjectReader.h"
@@ -79,7 +79,7 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
       {"Empty", "", TLayout::OneLine, "{}", 0},
   };
   TempDir dir;
-  TJsonFormatDetector& detector = TJsonFormatDetector::Instance();
+  TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
   for (const TLayoutCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string file = dir.File(std::string(c.Name) + ".json");
@@ -95,7 +95,7 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
 
 TEST(JsonFormatDetectorTest, ReadsOnlyTheHeadOfABigFile) {
   TempDir dir;
-  TJsonFormatDetector& detector = TJsonFormatDetector::Instance();
+  TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
   const std::int64_t size = 48 * 1024 * 1024;
 
   const std::string lines = dir.File("lines.json");
@@ -150,7 +150,7 @@ TEST(OneLineJsonObjectReaderTest, SkipsBlankLinesAndLeadingComments) {
 // and the records after it are read as usual.
 TEST(OneLineJsonObjectReaderTest, BadRecordLeavesTheNextRecordsReadable) {
   const std::string file = FixturePath("json/one_line_truncated.json");
-  const auto reader = TJsonFormatDetector::Instance().CreateObjectReader(file);
+  const auto reader = TSourceCaches::Process().FormatDetector().CreateObjectReader(file);
   ASSERT_EQ(LayoutOf(*reader), TLayout::OneLine);
   EXPECT_EQ(reader->RecordCount(), 6);
   reader->GotoRecord(5);
@@ -196,7 +196,7 @@ TEST(OneLineJsonObjectReaderTest, BrokenFirstRecordRaisesTheParserError) {
 
 TEST(MultipleLineJsonObjectReaderTest, CountsRecordsOfUnevenLengthExactly) {
   const std::string file = FixturePath("json/multi_line_uneven.json");
-  ASSERT_TRUE(TJsonFormatDetector::Instance().IsMultiLineFormat(file));
+  ASSERT_TRUE(TSourceCaches::Process().FormatDetector().IsMultiLineFormat(file));
   TMultipleLineJsonObjectReader reader(file);
   // Thirteen lines, five in the first record: three records, not 13 / 5.
   EXPECT_EQ(reader.RecordCount(), 3);
@@ -218,7 +218,7 @@ TEST(MultipleLineJsonObjectReaderTest, BrokenAndUnfinishedRecords) {
   TempDir dir;
   const std::string file = dir.File("broken.json");
   WriteWholeFile(file, "{\n \"a\": 1\n}\n{\n \"a\": \n}\n\n{\n \"a\": 3\n}\r\n{\n \"a\": [1,\n 2");
-  const auto reader = TJsonFormatDetector::Instance().CreateObjectReader(file);
+  const auto reader = TSourceCaches::Process().FormatDetector().CreateObjectReader(file);
   ASSERT_EQ(LayoutOf(*reader), TLayout::MultiLine);
   EXPECT_EQ(reader->RecordCount(), 4);
   std::vector<std::string> outcomes;
@@ -285,7 +285,7 @@ TEST(WholeJsonObjectReaderTest, SeveralDocumentsAreRefusedNotCutToTheFirst) {
     const std::string lines = dir.File("lines.json");
     WriteWholeFile(lines, content);
     try {
-      const auto reader = TJsonFormatDetector::Instance().CreateObjectReader(lines);
+      const auto reader = TSourceCaches::Process().FormatDetector().CreateObjectReader(lines);
       FAIL() << "the records after the first were dropped";
     } catch (const ELumbrixError& e) {
       EXPECT_EQ(std::string(e.what()), "File \"" + lines +
@@ -342,8 +342,8 @@ TEST(JsonRecordReadersTest, LargeGeneratedFilesReadEveryRecord) {
   WriteWholeFile(oneLine, lines);
   WriteWholeFile(multi, pretty);
 
-  const auto readerOne = TJsonFormatDetector::Instance().CreateObjectReader(oneLine);
-  const auto readerMulti = TJsonFormatDetector::Instance().CreateObjectReader(multi);
+  const auto readerOne = TSourceCaches::Process().FormatDetector().CreateObjectReader(oneLine);
+  const auto readerMulti = TSourceCaches::Process().FormatDetector().CreateObjectReader(multi);
   for (TJsonObjectReader* reader : {readerOne.get(), readerMulti.get()}) {
     SCOPED_TRACE(reader->FileName());
     ASSERT_EQ(reader->RecordCount(), records);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "source/text/FileLineCountCache.h"
 #include "source/text/TextUtils.h"
 #include "source/text/TxtFileLineCounter.h"
 #include "support/TestSupport.h"
@@ -77,16 +76,6 @@ TEST(TxtFileLineCounterTest, VectorCountsMatchAPlainCountAtEveryOffset) {
       EXPECT_EQ(CountUnit16(data.data() + offset, size, 0x000A), units) << offset << " " << size;
     }
   }
-}
-
-TEST(FileLineCountCacheTest, SeesAFileRewrittenWithinTheSameSecond) {
-  TempDir dir;
-  const std::string file = dir.File("count.json");
-  WriteWholeFile(file, "{}\n{}\n");
-  EXPECT_EQ(TFileLineCountCache::GetLineCount(file), 2);
-  EXPECT_EQ(TFileLineCountCache::GetLineCount(file), 2);
-  WriteWholeFile(file, "{}\n{}\n{}\n");
-  EXPECT_EQ(TFileLineCountCache::GetLineCount(file), 3);
 }
 
 TEST(TextFileUtilsTest, ByteOrderMarksAndEncodings) {

@@ -1,0 +1,34 @@
+#include "source/SourceCaches.h"
+
+#include "source/json/MultipleLineJsonObjectReader.h"
+#include "source/json/OneLineJsonObjectReader.h"
+#include "source/text/TxtFileLineCounter.h"
+
+namespace lumbrix {
+
+TSourceCaches& TSourceCaches::Process() {
+  static TSourceCaches caches;
+  return caches;
+}
+
+TSourceCaches::TSourceCaches()
+    : FJsonNodes(FFormatDetector),
+      FLineCounts([](const std::string& name) { return TTxtFileLineCounter::CountLines(name); }),
+      FOneLineRecordCounts(TOneLineJsonObjectReader::ScanRecordCount),
+      FMultiLineRecordCounts(TMultipleLineJsonObjectReader::ScanRecordCount) {}
+
+void TSourceCaches::Reset() {
+  FJsonNodes.Clear();
+  FJsonNodes.SetMemoryBudget(TJsonNodeCache::DefaultMemoryBudget);
+  FLineCounts.Clear();
+  FOneLineRecordCounts.Clear();
+  FMultiLineRecordCounts.Clear();
+  FFormatDetector.Reset();
+}
+
+std::size_t TSourceCaches::EntryCount() const {
+  return FJsonNodes.Count() + FLineCounts.Count() + FOneLineRecordCounts.Count() +
+         FMultiLineRecordCounts.Count();
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "base/SafeFile.h"
+
+namespace lumbrix {
+
+// One count per file (lines, records), each kept with the stamp of the file it was taken
+// from: its identity on disk, its size and its modification time to the nanosecond, so that a
+// file rewritten within the same second, or replaced by another, is counted again. The stamp is
+// taken once per GetCount, that is once per file opened or scanned, never per row. Entries stay
+// until Clear. Main thread only.
+class TFileCountCache {
+ public:
+  using TCounter = std::function<std::int64_t(const std::string& fileName)>;
+
+  explicit TFileCountCache(TCounter counter) : FCounter(std::move(counter)) {}
+
+  // The counter's result for the file as it is now; a file that cannot be stat'ed is counted
+  // every time and not kept.
+  std::int64_t GetCount(const std::string& fileName);
+  std::size_t Count() const { return FEntries.size(); }
+  void Clear() { FEntries.clear(); }
+
+ private:
+  struct TEntry {
+    std::int64_t Count = 0;
+    TFileStamp Stamp;
+  };
+
+  TCounter FCounter;
+  // File names are compared exactly: the file system tells a.json from A.json.
+  std::unordered_map<std::string, TEntry> FEntries;
+};
+
+}  // namespace lumbrix
