@@ -372,6 +372,11 @@ TEST_F(CommandLineErrorsTest, MissingDatabaseFileIsAnErrorUnlessANewOneIsAsked) 
   }
   EXPECT_EQ(Rows(), kKept);
   EXPECT_EQ(Rows("new.db"), std::vector<std::string>{});
+
+  // A new database is not made through a link that leads nowhere.
+  fs::create_symlink(Dir.File("planted.db"), Dir.File("link.db"));
+  EXPECT_EQ(Run({"dbtype=Sqlite", "database=link.db", "createdb=1", "sql=create.sql"}).ExitCode, 2);
+  EXPECT_FALSE(fs::exists(Dir.File("planted.db")));
 }
 
 }  // namespace
