@@ -69,7 +69,7 @@ DBType=Sqlite
 Database=$name.db
 JIF
   printf 'CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER_NAME VARCHAR(40), CUSTOMER_CITY VARCHAR(20), TOTAL DECIMAL(12,2), ORDERED TIMESTAMP, NOTE VARCHAR(60));\n' >"$name.sql"
-  "$exe" dbtype=Sqlite database="$name.db" dest_sql="$name.sql" logfile="$name.log" >/dev/null
+  "$exe" dbtype=Sqlite database="$name.db" createdb=1 dest_sql="$name.sql" logfile="$name.log" >/dev/null
   local start end status=0
   start=$(date +%s.%N)
   /usr/bin/time -v -o "$name.time" "$exe" session="$name.jif" logfile="$name.log" || status=$?

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/App.h"
+#include "app/CmdLineUsage.h"
 #include "app/Startup.h"
 #ifdef LUMBRIX_WITH_UI
 #include "ui/main/InteractiveMode.h"
@@ -9,40 +11,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: lumbrix                      start the desktop program\n"
-    "       lumbrix name=value ...       run unattended\n"
-    "       lumbrix --help | --version\n"
-    "\n"
-    "Run targets (the first one given runs):\n"
-    "  workspace=FILE     run every session file listed in FILE, one per line\n"
-    "  session=FILE       run one session file (.jif: one file, .jin: a folder of files)\n"
-    "  source_sql=FILE    run an SQL script on the source database\n"
-    "  dest_sql=FILE      run an SQL script on the destination database\n"
-    "  sql=FILE           run an SQL script (source database, else destination)\n"
-    "\n"
-    "Log:\n"
-    "  logfile=FILE       append the run's progress to FILE\n"
-    "\n"
-    "Database logon (else the session file's TargetDB section):\n"
-    "  dbtype=KIND        DB2 (default) or Sqlite\n"
-    "  database=NAME      DB2 database name, or the SQLite database file\n"
-    "  db2_username=USER  (or username=)\n"
-    "  db2_password=PASS  (or password=)\n"
-    "  db2_server=NAME    (or server=)   database alias or name\n"
-    "  db2_protocol=P     (or protocol=) TCPIP or Standard\n"
-    "  db2_hostname=HOST  (or hostname=)\n"
-    "  db2_port=PORT      (or port=)\n"
-    "  db2_unicode=1|0    connect in Unicode\n"
-    "\n"
-    "Names are matched without letter case; the first occurrence of a name counts.\n"
-    "\n"
-    "Exit codes of an unattended run:\n"
-    "  0  every item of every session ended \"Success\"\n"
-    "  1  the run finished, but an item failed or was only partly written\n"
-    "  2  nothing could run: bad parameters, logon failure, a missing or invalid\n"
-    "     session or workspace file (also one line of a workspace), a failed SQL script\n"
-    "When standard error is a terminal, progress is shown there; the log file gets none of it.\n";
+bool HasArgument(int argc, char** argv, std::initializer_list<const char*> names) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* name : names)
+      if (std::strcmp(argv[i], name) == 0)
+        return true;
+  return false;
+}
 
 }  // namespace
 
@@ -55,12 +30,13 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("lumbrix %s\n", LUMBRIX_VERSION);
+  // Asked for help, the program runs nothing, whatever else the line holds.
+  if (HasArgument(argc, argv, {"--help", "-h"})) {
+    std::fputs(lumbrix::CommandLineUsage(), stdout);
     return 0;
   }
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
+  if (HasArgument(argc, argv, {"--version"})) {
+    std::printf("lumbrix %s\n", LUMBRIX_VERSION);
     return 0;
   }
   lumbrix::RunUnitStartup();

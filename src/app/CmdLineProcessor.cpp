@@ -1,11 +1,15 @@
 #include "app/CmdLineProcessor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CmdLineUsage.h"
+#include "app/LogFileCheck.h"
 #include "app/RunProgressDisplay.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
+#include "base/RunContext.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
@@ -27,6 +31,35 @@ bool FileExists(const std::string& name) {
   return !name.empty() && fs::is_regular_file(name, ec);
 }
 
+// Standard error takes one line per error: a message of several lines is joined.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\r')
+      continue;
+    if (c == '\n') {
+      if (!line.empty() && line.back() != ' ')
+        line += ' ';
+      continue;
+    }
+    line += c;
+  }
+  return Trim(line);
+}
+
+// The session files of a workspace. A scheduler starts the run from any folder, so a
+// relative line is taken against the workspace file's own folder.
+std::vector<std::string> WorkspaceSessionFiles(const std::string& workspaceFile) {
+  const fs::path folder = fs::path(workspaceFile).parent_path();
+  std::vector<std::string> files;
+  for (const std::string& line : TWorkspace::ReadFileNames(workspaceFile)) {
+    const std::string name = Trim(line);
+    files.push_back(name.empty() || fs::path(name).is_absolute() ? name : (folder / name).string());
+  }
+  return files;
+}
+
 }  // namespace
 
 TCmdLineProcessor::TCmdLineProcessor(std::vector<std::string> arguments)
@@ -42,19 +75,28 @@ void TCmdLineProcessor::NoteLogWriteFailure(const std::string& error) {
   if (!FLogWriteError.empty())
     return;
   FLogWriteError = error;
-  std::fprintf(stderr, "Can not write log file: %s\n", error.c_str());
+  WriteStderrLine("Can not write log file: " + error);
+}
+
+void TCmdLineProcessor::WriteStderrLine(const std::string& text) {
+  if (FProgressDisplay) {
+    FProgressDisplay->Line(text);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
 }
 
-void TCmdLineProcessor::LogError(const std::string& text) {
+void TCmdLineProcessor::ReportError(const std::string& text, const std::string& file) {
   try {
     FLogger.Error(text);
-  } catch (const std::exception& e) {
-    if (text != e.what() && text != FLogWriteError) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      std::fflush(stderr);
-    }
+  } catch (const std::exception&) {
+    // Told once by the log's failure handler; the line below still tells this error.
   }
+  std::string line = RunContext().AppName + ": ";
+  if (!file.empty() && text.find(file) == std::string::npos)
+    line += file + ": ";
+  WriteStderrLine(line + OneLine(text));
 }
 
 void TCmdLineProcessor::NoteOutcome(TRunExitCode code) {
@@ -62,21 +104,42 @@ void TCmdLineProcessor::NoteOutcome(TRunExitCode code) {
     FExitCode = code;
 }
 
-bool TCmdLineProcessor::Execute() {
-  if (FArguments.empty()) {
-    NoteOutcome(TRunExitCode::NothingRan);
-    return false;
-  }
+bool TCmdLineProcessor::ParseArguments() {
+  std::vector<std::string> refused;
   for (const std::string& argument : FArguments) {
     const std::size_t eq = argument.find('=');
-    if (eq == std::string::npos)
+    const std::string name = Trim(argument.substr(0, eq));
+    if (eq == std::string::npos || !AcceptsParam(LowerCase(name))) {
+      refused.push_back(argument);
       continue;
-    const std::string name = argument.substr(0, eq);
+    }
     // The first occurrence of a name counts.
     if (!FParams.Contains(name))
       FParams.Add(name, argument.substr(eq + 1));
   }
+  if (refused.empty())
+    return true;
+  // A mistyped name would otherwise be ignored and the run go on without it.
+  for (const std::string& argument : refused)
+    WriteStderrLine(RunContext().AppName + ": unknown argument: " + argument);
+  std::fputs(CommandLineUsage(), stderr);
+  std::fflush(stderr);
+  return false;
+}
+
+bool TCmdLineProcessor::Execute() {
+  if (FArguments.empty() || !ParseArguments()) {
+    NoteOutcome(TRunExitCode::NothingRan);
+    return false;
+  }
   FLogFile = Param("logfile");
+  // Checked before the first line is written: that line would already be in the file.
+  const std::string clash = LogFileClash();
+  if (!clash.empty()) {
+    WriteStderrLine(RunContext().AppName + ": " + clash);
+    NoteOutcome(TRunExitCode::NothingRan);
+    return false;
+  }
   FLogAppender = std::make_unique<TFileLogAppender>(FLogFile);
   FLogAppender->SetLevelInfo();
   FLogger.AddAppender(FLogAppender.get());
@@ -88,7 +151,7 @@ bool TCmdLineProcessor::Execute() {
     result = DoExecute();
   } catch (const std::exception& e) {
     NoteOutcome(TRunExitCode::NothingRan);
-    LogError(e.what());
+    ReportError(e.what());
   }
   // Whatever ran, its record is incomplete: the run cannot count as a success.
   if (!FLogWriteError.empty()) {
@@ -98,13 +161,64 @@ bool TCmdLineProcessor::Execute() {
   return result;
 }
 
+const std::vector<std::string>& TDBConvertCmdLineProcessor::ParamNames() {
+  static const std::vector<std::string> names = {
+      "logfile",  "workspace",    "session",  "source_sql",   "dest_sql", "sql",
+      "dbtype",   "database",     "createdb", "db2_server",   "server",   "db2_username",
+      "username", "db2_password", "password", "db2_protocol", "protocol", "db2_hostname",
+      "hostname", "db2_port",     "port",     "db2_unicode"};
+  return names;
+}
+
+bool TDBConvertCmdLineProcessor::AcceptsParam(const std::string& name) const {
+  const std::vector<std::string>& names = ParamNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string TDBConvertCmdLineProcessor::LogFileClash() const {
+  TLogFileCheck check(FLogFile);
+  const std::string workspace = Param("workspace");
+  check.AddFile("workspace file", workspace);
+  check.AddSession(Param("session"));
+  for (const char* sql : {"source_sql", "dest_sql", "sql"})
+    check.AddFile("SQL script file", Param(sql));
+  check.AddFile("database file", Param("database"));
+  if (FileExists(workspace))
+    for (const std::string& session : WorkspaceSessionFiles(workspace))
+      check.AddSession(session);
+  return check.Clash();
+}
+
+bool TDBConvertCmdLineProcessor::CheckRunFiles() {
+  if (!FWorkspaceFile.empty() && !FileExists(FWorkspaceFile)) {
+    ReportError("workspace file: " + FWorkspaceFile + " not exists.");
+    return false;
+  }
+  if (!FSessionFile.empty() && !FileExists(FSessionFile)) {
+    ReportError("session file: " + FSessionFile + " not exists.");
+    return false;
+  }
+  // Beside a workspace the session file only supplies the logon.
+  if (FWorkspaceFile.empty() && !FSessionFile.empty() &&
+      (!FSessionObjectFactory || !FSessionObjectFactory->IsSessionFile(FSessionFile))) {
+    ReportError("invalid session file: " + FSessionFile);
+    return false;
+  }
+  return true;
+}
+
+bool TDBConvertCmdLineProcessor::LogsOnPerSession() const {
+  return !FWorkspaceFile.empty() && FSessionFile.empty() && !HasLogonParams() &&
+         !FSourceDBObjectFactory && FDestDBObjectFactory;
+}
+
 bool TDBConvertCmdLineProcessor::DoExecute() {
   FSessionFile = Param("session");
-  if (!Logon()) {
+  FWorkspaceFile = Param("workspace");
+  if (!CheckRunFiles() || (!LogsOnPerSession() && !Logon())) {
     NoteOutcome(TRunExitCode::NothingRan);
     return false;
   }
-  FWorkspaceFile = Param("workspace");
   if (!FWorkspaceFile.empty()) {
     RunWorkspace();
   } else if (!FSessionFile.empty()) {
@@ -123,7 +237,7 @@ bool TDBConvertCmdLineProcessor::DoExecute() {
       }
     }
   }
-  return true;
+  return !FRunEnded;
 }
 
 bool TDBConvertCmdLineProcessor::HasLogonParams() const {
@@ -154,22 +268,26 @@ void TDBConvertCmdLineProcessor::ChooseDestKind(bool withParams) {
 }
 
 bool TDBConvertCmdLineProcessor::Logon() {
+  const bool withParams = HasLogonParams();
   try {
     if (!FSourceDBObjectFactory && !FDestDBObjectFactory)
       return true;
-    const bool withParams = HasLogonParams();
     bool result = false;
     if (FSourceDBObjectFactory && !LogonSource(withParams))
       return false;
     if (FSourceDBObjectFactory)
       result = true;
     if (FDestDBObjectFactory && FDestDBObjectFactory != FSourceDBObjectFactory) {
+      // The sessions of a workspace may each name another database, even of another kind:
+      // the previous one's logon goes first.
+      if (FDestDBObjectFactory->GetLogon().IsConnected())
+        FDestDBObjectFactory->GetLogon().Logoff();
       ChooseDestKind(withParams);
       result = LogonDest(withParams);
     }
     return result;
   } catch (const std::exception& e) {
-    LogError(e.what());
+    ReportError(e.what(), withParams ? std::string() : FSessionFile);
     return false;
   }
 }
@@ -182,7 +300,7 @@ bool TDBConvertCmdLineProcessor::LogonSource(bool withParams) {
     return logon.LogonViaIni(FSessionFile, "SourceDB");
   if (FDestDBObjectFactory == FSourceDBObjectFactory && SessionFileHasSection("TargetDB"))
     return logon.LogonViaIni(FSessionFile, "TargetDB");
-  LogError("Can not logon Source DB, no cmd params, no ini values.");
+  ReportError("Can not logon Source DB, no cmd params, no ini values.", FSessionFile);
   return false;
 }
 
@@ -192,41 +310,52 @@ bool TDBConvertCmdLineProcessor::LogonDest(bool withParams) {
     return logon.LogonViaCmd(FParams);
   if (SessionFileHasSection("TargetDB"))
     return logon.LogonViaIni(FSessionFile, "TargetDB");
-  LogError("Can not logon Target DB, no cmd params, no ini values.");
+  ReportError("Can not logon Target DB, no cmd params, no ini values.", FSessionFile);
   return false;
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {
-  if (!FileExists(FWorkspaceFile)) {
-    LogError("workspace file: " + FWorkspaceFile + " not exists.");
-    NoteOutcome(TRunExitCode::NothingRan);
-    return;
-  }
   FLogger.Info(FWorkspaceFile);
-  // A scheduler starts the run from any folder, so a relative line is taken against the
-  // workspace file's own folder.
-  const fs::path folder = fs::path(FWorkspaceFile).parent_path();
-  for (const std::string& line : TWorkspace::ReadFileNames(FWorkspaceFile)) {
-    const std::string name = Trim(line);
-    FSessionFile = name.empty() || fs::path(name).is_absolute() ? name : (folder / name).string();
-    RunSession();
+  const bool logonPerSession = LogsOnPerSession();
+  for (const std::string& session : WorkspaceSessionFiles(FWorkspaceFile)) {
+    FSessionFile = session;
+    RunSession(logonPerSession);
+    if (FRunEnded)
+      return;
   }
 }
 
-void TDBConvertCmdLineProcessor::RunSession() {
+void TDBConvertCmdLineProcessor::RunSession(bool logonFirst) {
   if (!FileExists(FSessionFile)) {
-    LogError("session file: " + FSessionFile + " not exists.");
+    ReportError("session file: " + FSessionFile + " not exists.");
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
   FLogger.Info(FSessionFile);
   if (!FSessionObjectFactory || !FSessionObjectFactory->IsSessionFile(FSessionFile)) {
-    LogError("invalid session file: " + FSessionFile);
+    ReportError("invalid session file: " + FSessionFile);
+    NoteOutcome(TRunExitCode::NothingRan);
+    return;
+  }
+  if (logonFirst && !Logon()) {
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
   TConvertSessionCmdHandler handler(FSessionObjectFactory, FProgressDisplay);
-  NoteOutcome(handler.Run(FSessionFile, FLogFile));
+  try {
+    NoteOutcome(handler.Run(FSessionFile, FLogFile));
+  } catch (const std::exception& e) {
+    // A session that does not load (its source is missing, ...) ends the whole run.
+    ReportError(e.what(), FSessionFile);
+    NoteOutcome(TRunExitCode::NothingRan);
+    FRunEnded = true;
+    return;
+  }
+  // The display has shown them already, with the run's other lines.
+  if (!FProgressDisplay)
+    for (const TItemFailure& failure : handler.Failures())
+      WriteStderrLine(RunContext().AppName + ": " + FSessionFile + ": " + failure.Item + ": " +
+                      OneLine(failure.Message));
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile() {
@@ -238,7 +367,7 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
   else
     factory = FSourceDBObjectFactory ? FSourceDBObjectFactory : FDestDBObjectFactory;
   if (!factory) {
-    LogError("can not execute sql file, check your parameter sql/source_sql/dest_sql.");
+    ReportError("can not execute sql file, check your parameter sql/source_sql/dest_sql.");
     NoteOutcome(TRunExitCode::NothingRan);
     return;
   }
@@ -252,7 +381,7 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
     FLogger.Info(text);
     executor->Execute(text);
   } catch (const std::exception& e) {
-    LogError(std::string("exception: ") + e.what());
+    ReportError(std::string("exception: ") + e.what(), FSqlFile);
     NoteOutcome(TRunExitCode::NothingRan);
   }
   FLogger.Info("end execute sql.");
@@ -268,9 +397,12 @@ TRunExitCode TConvertSessionCmdHandler::Run(const std::string& sessionFile,
   std::unique_ptr<TSessionExecutor> executor = FSessionObjectFactory->NewExecutor(sessionFile);
   executor->SetSession(session.get());
   executor->SetOutputer(outputer.get());
+  FFailures.clear();
   if (!executor->Execute())
     return TRunExitCode::NothingRan;
   const auto* convertExecutor = dynamic_cast<const TConvertSessionExecutor*>(executor.get());
+  if (convertExecutor)
+    FFailures = convertExecutor->Failures();
   if (convertExecutor && convertExecutor->FailedCount() > 0)
     return TRunExitCode::ItemsFailed;
   return TRunExitCode::Success;

@@ -59,6 +59,22 @@ TLogWriteFailureHandler gLogWriteFailureHandler;
   throw failure;
 }
 
+// An existing log is appended to wherever its name leads; a new one is created with O_EXCL,
+// which never follows a link, so a link that leads nowhere cannot plant it elsewhere. Two
+// runs that create the same log at once both end up appending to it.
+int OpenForAppend(const std::string& fileName) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(fileName.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT)
+      return fd;
+    fd = ::open(fileName.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void SetLogWriteFailureHandler(TLogWriteFailureHandler handler) {
@@ -75,7 +91,7 @@ void AppendLogLine(const std::string& fileName, std::string_view text) {
   line += "] ";
   line += text;
   line += '\n';
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenForAppend(fileName);
   if (fd < 0)
     RaiseIOError(fileName, errno);
   struct stat before {};

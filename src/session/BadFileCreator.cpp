@@ -59,14 +59,16 @@ void TBadFileCreator::NoteLostRow(const std::string& error) {
 }
 
 void TBadFileCreator::CreateWriter() {
-  FWriter->SetFileName(FFileName);
+  // The name comes from the source file's: a "#" in it is no date placeholder, and the
+  // file written must be the one the messages name.
+  FWriter->SetLiteralFileName(FFileName);
   try {
     FWriter->Open();
   } catch (const std::exception& besideSource) {
     DiscardUnfinishedFile();
     const fs::path fallback =
         fs::path(GetDocumentsFolder()) / "Lumbrix" / fs::path(FFileName).filename();
-    FWriter->SetFileName(fallback.string());
+    FWriter->SetLiteralFileName(fallback.string());
     try {
       FWriter->Open();  // creates the folder when missing
     } catch (const std::exception& inDocuments) {

@@ -32,6 +32,7 @@ void TConvertItem::Prepare() {
   Step("SourceOptions.PrepareConvert");
   TLog::GetLogger("cmdline").Info("SourceOptions.PrepareConvert");
   FRowWindow.reset();
+  FRowsSelectOptions->CheckWindow();
   FSourceOptions->PrepareConvert();
   Step("SourceOptions.DataReader");
   FDataReader = FSourceOptions->GetDataReader();
@@ -69,11 +70,14 @@ void TConvertItem::ApplyRowsSelect() {
   const std::int64_t total = FDataReader->RowCount();
   TPartRowDataReader::CheckSkipRows(FRowsSelectOptions->SkipRows, total);
   FRowWindow = std::make_unique<TPartRowDataReader>(
-      FDataReader, std::int64_t{FRowsSelectOptions->SkipRows} + 1, FRowsSelectOptions->LoadRows);
+      FDataReader, std::int64_t{FRowsSelectOptions->SkipRows} + 1, FRowsSelectOptions->MaxRows());
   FDataReader = FRowWindow.get();
 }
 
 void TConvertItem::DoAfterDataReaderOpen() {
+  const std::string reason = FDataReader->NoDataReason();
+  if (!reason.empty())
+    throw ELumbrixError(reason);
   FBadFileCreator.SetReader(FDataReader);
   CheckColumnCount();
 }

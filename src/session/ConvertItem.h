@@ -32,10 +32,12 @@ class TConvertItem {
   void Prepare();
   // With LoadRowsType "part" (any letter case) the reader is narrowed to the row window.
   // Raises "Error: Skip rows (S) >= Total rows (T)" when nothing would be left.
+  // Prepare refuses a negative window first.
   void ApplyRowsSelect();
   int GetErrorsToAllow() const { return FMiscOptions->ErrorsToAllow; }
-  // After the converter opened the reader: the bad-row file learns it, then the column
-  // counts are checked.
+  // After the converter opened the reader, before the target is touched: raises when the
+  // source has nothing to read from (its NoDataReason); the bad-row file learns the reader,
+  // then the column counts are checked.
   void DoAfterDataReaderOpen();
   // Raises "ReadColumnCount: R > WriteColumnCount: W, SourceOptions.SelectedColumnCount: S,
   // SourceOptions.OriginColumnCount: O. " when the writer has fewer fields than the reader

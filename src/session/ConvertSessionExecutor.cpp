@@ -1,5 +1,6 @@
 #include "session/ConvertSessionExecutor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/Errors.h"
@@ -7,6 +8,7 @@
 #include "base/RunContext.h"
 #include "base/StrUtils.h"
 #include "base/UserFolders.h"
+#include "session/BadFileCreator.h"
 #include "session/BatchOutputer.h"
 #include "session/ConvertSession.h"
 #include "session/Outputer.h"
@@ -17,6 +19,10 @@ namespace {
 
 TLogger& Global() {
   return TLog::GetLogger("Global");
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find_first_of("\r\n"));
 }
 
 }  // namespace
@@ -97,6 +103,7 @@ void TConvertSessionExecutor::ConvertAll() {
   FTotalRows = 0;
   FFailed.clear();
   FSucceeded.clear();
+  FFailures.clear();
   Output("Start Convert");
   int reached = 0;
   for (int i = 0; i < FItemCount && !FStopRequested; ++i) {
@@ -106,12 +113,27 @@ void TConvertSessionExecutor::ConvertAll() {
   // A set that stopped or failed before its last item still has its writer's work open.
   FConverter->FinishOpenWork();
   FStopRequested = false;
+  // Before the summary, so that it counts a file that could not be moved: left in place, it
+  // would be imported again by the next run.
+  AfterConvertItems();
   Output("Total Convert Records: " + std::to_string(FTotalRows));
   Output("End Convert");
   OutputSummary(itemWord, reached);
   if (FBatchOutputer)
     FBatchOutputer->EndBatch(FTotalRows);
-  FConvertSession->SourceSetOptions().AfterConvert(FSucceeded);
+}
+
+void TConvertSessionExecutor::AfterConvertItems() {
+  for (const TAfterConvertFailure& failure :
+       FConvertSession->SourceSetOptions().AfterConvert(FSucceeded)) {
+    const auto succeeded = std::find(FSucceeded.begin(), FSucceeded.end(), failure.Item);
+    if (succeeded != FSucceeded.end())
+      FSucceeded.erase(succeeded);
+    FFailed.push_back(failure.Item);
+    FFailures.push_back({failure.Item, failure.Message});
+    Output(failure.Message);
+    Global().Error(failure.Message);
+  }
 }
 
 std::string TConvertSessionExecutor::ItemLabel(int index) const {
@@ -130,7 +152,7 @@ void TConvertSessionExecutor::ConvertItem(int index, const std::string& /*itemWo
     label = ItemLabel(index);
   } catch (const std::exception& e) {
     label = ItemLabel(index);
-    HandleItemError(e, "ConvertSession.ConfigOne(" + std::to_string(index) + ")");
+    HandleItemError(e, "ConvertSession.ConfigOne(" + std::to_string(index) + ")", label);
     FFailed.push_back(label);
     return;
   }
@@ -151,7 +173,7 @@ void TConvertSessionExecutor::ConvertItem(int index, const std::string& /*itemWo
       Global().Debug(text);
       // Rows written before the failure were committed with the writer's work.
       FTotalRows += status.ConvertedRows;
-      HandleItemError(e, "GridDataConverter.Execute");
+      HandleItemError(e, "GridDataConverter.Execute", label);
       FFailed.push_back(label);
       return;
     }
@@ -164,6 +186,7 @@ void TConvertSessionExecutor::ConvertItem(int index, const std::string& /*itemWo
   FTotalRows += status.ConvertedRows;
   if (FConverter->IsStopped() || status.ErrorCount > 0) {
     FFailed.push_back(label);
+    FFailures.push_back({label, PartlyReason()});
     ReportItem("Partly", true);
   } else {
     FSucceeded.push_back(label);
@@ -171,9 +194,23 @@ void TConvertSessionExecutor::ConvertItem(int index, const std::string& /*itemWo
   }
 }
 
-void TConvertSessionExecutor::HandleItemError(const std::exception& error,
-                                              const std::string& where) {
+std::string TConvertSessionExecutor::PartlyReason() const {
+  const TConvertStatus& status = FConverter->GetStatus();
+  std::string text = std::to_string(status.ConvertedRows) + " records written";
+  if (status.ErrorCount > 0)
+    text += ", " + std::to_string(status.ErrorCount) + " rows can not convert";
+  if (FConverter->IsStopped())
+    text += ", stopped";
+  const TBadFileCreator& badFile = FConvertSession->GetConvertItem().GetBadFileCreator();
+  if (badFile.HasRows())
+    text += ". Please see the Bad File: " + badFile.FileName();
+  return text + ".";
+}
+
+void TConvertSessionExecutor::HandleItemError(const std::exception& error, const std::string& where,
+                                              const std::string& label) {
   const std::string message = error.what();
+  FFailures.push_back({label, FirstLine(message)});
   Output("Convert Failed");
   Output("ConvertSessionExecutor.Convert " + where + " Exception");
   Output(message);

@@ -142,6 +142,11 @@ void TFileWriter::SetFileName(std::string_view name) {
                                  local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+void TFileWriter::SetLiteralFileName(std::string_view name) {
+  FRawFileName = std::string(name);
+  FFileName = FRawFileName;
+}
+
 void TFileWriter::Open() {
   Close();
   const fs::path path(FFileName);
@@ -161,9 +166,15 @@ void TFileWriter::Open() {
     if (::rename(FFileName.c_str(), backup.c_str()) != 0)
       RaiseIOError(FFileName, errno);
   }
-  // Non-blocking only while opening: a pipe that nobody reads is an error (ENXIO) instead of
-  // an unattended run that waits for ever.
-  FHandle = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  // What exists by now is a device or a pipe (a regular file was moved away): it is opened
+  // in place. A missing name is created with O_EXCL, which never follows a link, so a link
+  // that leads nowhere cannot plant the file elsewhere. Non-blocking only while opening: a
+  // pipe that nobody reads is an error (ENXIO) instead of an unattended run that waits for
+  // ever.
+  constexpr int kFlags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK;
+  FHandle = ::open(FFileName.c_str(), kFlags);
+  if (FHandle < 0 && errno == ENOENT)
+    FHandle = ::open(FFileName.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
   if (FHandle < 0)
     RaiseIOError(FFileName, errno);
   const int flags = ::fcntl(FHandle, F_GETFL);

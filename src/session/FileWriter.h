@@ -23,6 +23,9 @@ class TFileWriter {
   // Takes the name as given; "#yyyy#", "#mm#", "#dd#", "#hh#", "#mi#" and "#ss#" (any letter
   // case) are replaced by the current local date and time in FileName.
   void SetFileName(std::string_view name);
+  // Takes the name exactly as given: for names made from another file's name, whose "#"
+  // is part of that name and no placeholder.
+  void SetLiteralFileName(std::string_view name);
   const std::string& FileName() const { return FFileName; }
   const std::string& RawFileName() const { return FRawFileName; }
 
@@ -35,6 +38,7 @@ class TFileWriter {
   // Creates the folder when missing, keeps an existing regular file as FileName + ".bak"
   // (replacing an older one), creates the file and writes the encoding's byte-order mark. A
   // device or pipe of that name is written in place (a pipe without a reader is an error).
+  // A new file is never created through a link: a link that leads nowhere is an error.
   // Raises EInOutError when any step fails.
   virtual void Open();
   virtual void Close();

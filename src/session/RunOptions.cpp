@@ -1,5 +1,8 @@
 #include "session/RunOptions.h"
 
+#include <limits>
+
+#include "base/Errors.h"
 #include "base/StrUtils.h"
 
 namespace lumbrix {
@@ -23,6 +26,20 @@ bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {
 
 bool TConvertRowsSelectOptions::IsPart() const {
   return SameText(LoadRowsType, "part");
+}
+
+void TConvertRowsSelectOptions::CheckWindow() const {
+  if (!IsPart())
+    return;
+  if (SkipRows < 0)
+    throw ELumbrixError("SkipRows (" + std::to_string(SkipRows) + ") can not be negative.");
+  if (LoadRows < 0)
+    throw ELumbrixError("LoadRows (" + std::to_string(LoadRows) + ") can not be negative.");
+}
+
+std::int64_t TConvertRowsSelectOptions::MaxRows() const {
+  // A file written without a row count (or by hand, with SkipRows only) means "the rest".
+  return LoadRows > 0 ? LoadRows : std::numeric_limits<std::int64_t>::max();
 }
 
 void TConvertMiscOptions::SaveToIni(TIniFile& ini, const std::string& section) {

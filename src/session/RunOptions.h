@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "session/DataConvertModel.h"
@@ -7,7 +8,7 @@
 namespace lumbrix {
 
 // Which rows of each item are loaded: all, or with LoadRowsType "part" (any letter case) the
-// LoadRows rows after the first SkipRows.
+// LoadRows rows after the first SkipRows (LoadRows 0: every row after them).
 class TConvertRowsSelectOptions : public TDataConvertModel {
  public:
   void SaveToIni(TIniFile& ini, const std::string& section) override;
@@ -15,6 +16,11 @@ class TConvertRowsSelectOptions : public TDataConvertModel {
   bool SameAs(const TDataConvertModel& other) const override;
 
   bool IsPart() const;
+  // Raises for a negative SkipRows or LoadRows when the window is in use: a window that
+  // starts before the first row would read an empty row and lose the last one.
+  void CheckWindow() const;
+  // The most rows the window shows.
+  std::int64_t MaxRows() const;
 
   std::string LoadRowsType;
   int LoadRows = 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/Errors.h"
 #include "base/Log.h"
 #include "base/ProgressMonitor.h"
 #include "base/RunContext.h"
@@ -270,6 +271,18 @@ bool TFileSourceOptions::SameAs(const TDataConvertModel& other) const {
       return false;
   }
   return TSourceOptions::SameAs(other);
+}
+
+void TFileSourceOptions::ValidateSelection() {
+  if (!FSelectedColumnNames.empty())
+    return;
+  const int count = GetSourceColumnCount();
+  for (const std::string& entry : FSelectedColumns) {
+    const int index = StrToIntOrRaise(entry);
+    if (index >= count)
+      throw ELumbrixError("Selected column " + std::to_string(index + 1) +
+                          " does not exist: the source has " + std::to_string(count) + " columns.");
+  }
 }
 
 void TFileSourceOptions::ConfigureDataReader() {

@@ -116,7 +116,10 @@ class TFileSourceOptions : public TSourceOptions {
   void LoadFromIni(const TIniFile& ini, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
   void ConfigureDataReader() override;
-  void ValidateSelection() override {}
+  // Selected names are looked up again when the reader is made; without names, a "Columns"
+  // index beyond the source raises "Selected column N does not exist: the source has C
+  // columns." (N counted from 1), where it would otherwise be dropped or read out of range.
+  void ValidateSelection() override;
   void SelectAllForTable() override;
   void GetSourceName(std::string& text) const override;
   void GetItemName(std::string& text) const override;

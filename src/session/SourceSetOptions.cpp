@@ -1,5 +1,6 @@
 #include "session/SourceSetOptions.h"
 
+#include "base/Errors.h"
 #include "session/SessionObjectFactory.h"
 
 namespace lumbrix {
@@ -48,6 +49,9 @@ void TNItemSourceSetOptions::LoadFromIni(const TIniFile& ini, const std::string&
   if (FSetType != "SetTypeNTo1" ||
       ReadFileText(ini.FileName()).find("MapColumns=") != std::string::npos)
     FSourceOptions->LoadFromIni(ini, section);
+  // The structure is read from the first item: without one there is no source to read.
+  if (FChoice->GetFirstItem().empty())
+    throw ELumbrixError(FChoice->NoFirstItemReason());
   FSourceOptions->SetSourceFileEx(FChoice->GetFirstItem());
   FSourceOptions->Refresh();
 }
@@ -61,8 +65,9 @@ void TNItemSourceSetOptions::Refresh() {
   FChoice->Refresh();
 }
 
-void TNItemSourceSetOptions::AfterConvert(const std::vector<std::string>& succeeded) {
-  FChoice->AfterConvert(succeeded);
+std::vector<TAfterConvertFailure> TNItemSourceSetOptions::AfterConvert(
+    const std::vector<std::string>& succeeded) {
+  return FChoice->AfterConvert(succeeded);
 }
 
 void TNItemSourceSetOptions::SelectItem(int index) {

@@ -11,6 +11,12 @@ namespace lumbrix {
 
 class TConvertSessionObjectFactory;
 
+// An item whose step after the run failed (the move of an imported file), and why.
+struct TAfterConvertFailure {
+  std::string Item;  // full path
+  std::string Message;
+};
+
 // The list of items of a file set (the folder choice), seen by the source set.
 class TSourceSetChoiceOptions : public TDataConvertModel {
  public:
@@ -18,6 +24,8 @@ class TSourceSetChoiceOptions : public TDataConvertModel {
   virtual std::string ToAbsolute(const std::string& name) const { return name; }
   // Full path of the first non-empty item, empty when there is none.
   virtual std::string GetFirstItem() const = 0;
+  // Why there is no first item, naming where the items were looked for.
+  virtual std::string NoFirstItemReason() const { return "The file set has no non-empty file."; }
   virtual int GetItemCount() const = 0;
   // Makes item `index` the source of the options.
   virtual void SelectItem(TSourceOptions& sourceOptions, int index) = 0;
@@ -26,8 +34,12 @@ class TSourceSetChoiceOptions : public TDataConvertModel {
   virtual const std::vector<std::string>& GetItems() const = 0;
   virtual std::string GetRootName() const = 0;
   virtual std::string ItemTitle(const std::string& name) const { return name; }
-  // Called at the end of a run with the full paths of the items that succeeded.
-  virtual void AfterConvert(const std::vector<std::string>& /*succeeded*/) {}
+  // Called at the end of a run with the full paths of the items that succeeded; returns
+  // those whose step after the run failed.
+  virtual std::vector<TAfterConvertFailure> AfterConvert(
+      const std::vector<std::string>& /*succeeded*/) {
+    return {};
+  }
 };
 
 // The source side of a session: one file, or every file of a folder choice. Owns the
@@ -37,7 +49,11 @@ class TSourceSetOptions : public TDataConvertModel {
   TSourceSetOptions(TConvertSessionObjectFactory& factory, std::string sourceType);
   ~TSourceSetOptions() override;
 
-  virtual void AfterConvert(const std::vector<std::string>& /*succeeded*/) {}
+  // See TSourceSetChoiceOptions::AfterConvert.
+  virtual std::vector<TAfterConvertFailure> AfterConvert(
+      const std::vector<std::string>& /*succeeded*/) {
+    return {};
+  }
   virtual void SelectItem(int index) = 0;
   virtual int GetItemCount() const = 0;
   virtual void GetSourceName(std::string& text) const = 0;
@@ -82,7 +98,8 @@ class TNItemSourceSetOptions : public TSourceSetOptions {
   bool SameAs(const TDataConvertModel& other) const override;
   // Scans the folder again.
   void Refresh() override;
-  void AfterConvert(const std::vector<std::string>& succeeded) override;
+  std::vector<TAfterConvertFailure> AfterConvert(
+      const std::vector<std::string>& succeeded) override;
   void SelectItem(int index) override;
   int GetItemCount() const override;
   // The choice's root: the folder.

@@ -30,7 +30,7 @@ class CommandLineRunTest : public ::testing::Test {
  protected:
   CommandLineRunTest() {
     WriteWholeFile(Dir.File("create.sql"), kCreateTable);
-    EXPECT_EQ(Run({"dbtype=Sqlite", "database=demo.db", "dest_sql=create.sql"}), 0);
+    EXPECT_EQ(Run({"dbtype=Sqlite", "database=demo.db", "createdb=1", "dest_sql=create.sql"}), 0);
   }
 
   int Run(std::vector<std::string> arguments) { return RunIn(Dir.Path().string(), arguments); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "app/UserInterface.h"
@@ -87,6 +88,19 @@ TEST(LogTest, EmptyFileNameWritesNothingAndBadPathRaises) {
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find("I/O error"), std::string::npos);
   }
+}
+
+TEST(LogTest, NewLogIsNeverCreatedThroughALink) {
+  test::TempDir dir;
+  const std::string planted = dir.File("planted.log");
+  std::filesystem::create_symlink(planted, dir.File("dangling.log"));
+  EXPECT_THROW(AppendLogLine(dir.File("dangling.log"), "x"), EInOutError);
+  EXPECT_FALSE(std::filesystem::exists(planted));
+  // A log that exists is appended to wherever its name leads.
+  test::WriteWholeFile(dir.File("real.log"), "");
+  std::filesystem::create_symlink(dir.File("real.log"), dir.File("linked.log"));
+  AppendLogLine(dir.File("linked.log"), "kept");
+  EXPECT_NE(test::ReadWholeFile(dir.File("real.log")).find("] kept\n"), std::string::npos);
 }
 
 TEST(LogTest, MemoryLogTrimsOnlyEvery1001Appends) {

@@ -211,10 +211,10 @@ class CrashSafetyTest : public ::testing::Test {
   void SetUp() override {
     test::WriteWholeFile(Dir.File("create.sql"),
                          "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40));");
-    ASSERT_EQ(test::RunProgram(
-                  LUMBRIX_EXE,
-                  {"dbtype=Sqlite", "database=demo.db", "dest_sql=create.sql", "logfile=" + Log()},
-                  Dir.Path().string()),
+    ASSERT_EQ(test::RunProgram(LUMBRIX_EXE,
+                               {"dbtype=Sqlite", "database=demo.db", "createdb=1",
+                                "dest_sql=create.sql", "logfile=" + Log()},
+                               Dir.Path().string()),
               0);
     test::WriteWholeFile(Dir.File("orders.json"), SourceText());
     SessionText =

@@ -44,10 +44,10 @@ test::TTableTotals ReadTotals(const std::string& database) {
 // The table ACC in acc.db of the folder, made by the program from an SQL script.
 void CreateTable(const test::TempDir& dir, const std::string& log) {
   test::WriteWholeFile(dir.File("create.sql"), kCreateTable);
-  ASSERT_EQ(test::RunProgram(
-                LUMBRIX_EXE,
-                {"dbtype=Sqlite", "database=acc.db", "dest_sql=create.sql", "logfile=" + log},
-                dir.Path().string()),
+  ASSERT_EQ(test::RunProgram(LUMBRIX_EXE,
+                             {"dbtype=Sqlite", "database=acc.db", "createdb=1",
+                              "dest_sql=create.sql", "logfile=" + log},
+                             dir.Path().string()),
             0);
 }
 

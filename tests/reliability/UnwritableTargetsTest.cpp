@@ -62,7 +62,8 @@ class UnwritableTargetsTest : public ::testing::Test {
   UnwritableTargetsTest() {
     test::WriteWholeFile(Dir.File("create.sql"), kCreateTable);
     EXPECT_EQ(
-        test::RunProgram(LUMBRIX_EXE, {"dbtype=Sqlite", "database=demo.db", "dest_sql=create.sql"},
+        test::RunProgram(LUMBRIX_EXE,
+                         {"dbtype=Sqlite", "database=demo.db", "createdb=1", "dest_sql=create.sql"},
                          Dir.Path().string()),
         0);
   }

@@ -130,9 +130,13 @@ TEST_F(BadFileCreatorTest, RowFromGivenTextsPutsTheRawRecordInTheFirstColumn) {
 // The source folder cannot take the file: it goes to Documents/Lumbrix under the same name.
 TEST_F(BadFileCreatorTest, FallsBackToTheDocumentsFolderWhenTheTargetCannotBeCreated) {
   test::WriteWholeFile(Dir.File("plainfile"), "");
+  // A link that leads nowhere: following it would plant the file where the link points.
+  fs::create_directory(Dir.File("links"));
+  fs::create_symlink(Dir.File("planted.txt"), Dir.File("links/orders_bad.txt"));
   std::vector<std::string> targets = {
       Dir.File("plainfile/orders_bad.txt"),  // missing folder that cannot be created
       "/proc/orders_bad.txt",                // read-only even for root
+      Dir.File("links/orders_bad.txt"),
   };
   if (::geteuid() != 0) {  // permissions bind only a normal user
     fs::create_directory(Dir.File("readonly"));
@@ -151,6 +155,7 @@ TEST_F(BadFileCreatorTest, FallsBackToTheDocumentsFolderWhenTheTargetCannotBeCre
     EXPECT_FALSE(fs::exists(target));
     fs::remove(fallback);
   }
+  EXPECT_FALSE(fs::exists(Dir.File("planted.txt")));
   // The next item starts again from its own target.
   TBadFileReader reader(Dir.File("ok_bad.txt"), {"id"}, {{"8"}});
   RunItem(reader, {1});

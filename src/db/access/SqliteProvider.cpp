@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <filesystem>
 
 #include "db/access/MetaDataNames.h"
 
@@ -230,9 +231,7 @@ class TSqliteConnection : public TDBDriverConnection {
   explicit TSqliteConnection(const TDBConnectParams& params) {
     // A connection is only ever used by one thread at a time, so SQLite's own locking of it
     // (taken on every bind and step) buys nothing.
-    const int rc =
-        sqlite3_open_v2(params.Database.c_str(), &FDb,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(params.Database.c_str(), &FDb, OpenFlags(params), nullptr);
     if (rc != SQLITE_OK) {
       std::string message = "Can not open database \"" + params.Database +
                             "\": " + (FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc));
@@ -245,6 +244,23 @@ class TSqliteConnection : public TDBDriverConnection {
     sqlite3_busy_timeout(FDb, 5000);
   }
   ~TSqliteConnection() override { sqlite3_close_v2(FDb); }
+
+  // Raises for a missing file that may not be created.
+  static int OpenFlags(const TDBConnectParams& params) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    const std::string& name = params.Database;
+    std::error_code ec;
+    // ":memory:", "" (a temporary database) and URIs are no file names to look at.
+    if (name.empty() || name == ":memory:" || name.starts_with("file:") ||
+        std::filesystem::exists(name, ec))
+      return flags;
+    if (!SameText(params.SpecificOptions.Value(kSqliteCreateMissingOption), "False"))
+      return flags | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    throw EDBError("Can not open database \"" + name +
+                       "\": the file does not exist. Check the name, or ask for a new database "
+                       "(createdb=1 on the command line, CreateDB=1 in the logon section).",
+                   {}, SQLITE_CANTOPEN);
+  }
 
   TParamMarkerStyle MarkerStyle() const override { return TParamMarkerStyle::NumberedQuestion; }
   std::string ServerVersion() override { return sqlite3_libversion(); }

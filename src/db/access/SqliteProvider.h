@@ -4,8 +4,13 @@
 
 namespace lumbrix {
 
+// The connection's specific option that says whether a missing database file is created
+// ("True", the default) or refused ("False").
+inline constexpr const char* kSqliteCreateMissingOption = "CreateMissing";
+
 // The embedded kind: libsqlite3 in process. The connection's database is the file name
-// (created when missing); server, port, user and password are not used.
+// (created when missing, unless the option above says otherwise; a new file is never
+// created through a link); server, port, user and password are not used.
 class TSqliteProvider : public TDBProvider {
  public:
   std::string_view Name() const override { return "SQLite"; }

@@ -2,8 +2,10 @@
 
 #include "base/IniFile.h"
 #include "base/IniPaths.h"
+#include "base/RunContext.h"
 #include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
+#include "db/access/SqliteProvider.h"
 
 namespace lumbrix {
 
@@ -14,8 +16,18 @@ bool TSqliteDBLogonOption::Validate() {
   return false;
 }
 
+namespace {
+
+bool IsYes(const std::string& text) {
+  const std::optional<std::int64_t> number = TryStrToInt64(text);
+  return number ? *number != 0 : SameText(text, "true") || SameText(text, "yes");
+}
+
+}  // namespace
+
 void TSqliteDBLogonOption::LoadFromParams(const TNameValueList& params) {
   FDatabase = Trim(params.Value("database"));
+  FCreateDatabase = IsYes(Trim(params.Value("createdb")));
   FUsername.clear();
   FPassword.clear();
 }
@@ -37,6 +49,8 @@ void TSqliteDBLogonOption::AssignToConnection(TDBConnection& connection) {
   connection.SetUsername(FUsername);
   connection.SetPassword(FPassword);
   connection.SpecificOptions().SetValue("UseUnicode", FUseUnicode);
+  const bool mayCreate = FCreateDatabase || !RunContext().IsCommandLineMode();
+  connection.SpecificOptions().SetValue(kSqliteCreateMissingOption, mayCreate ? "True" : "False");
 }
 
 std::string TSqliteDBLogonOption::GetConnectionCaption(const TDBConnection&) const {
@@ -56,6 +70,7 @@ void TSqliteDBLogonOption::WriteRegistryValues(TSettingsStore& store) {
 void TSqliteDBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& section) {
   TDBLogonOption::ReadIniValues(ini, section);
   FDatabase = ResolveIniPath(ini, ini.ReadString(section, "Database", ""));
+  FCreateDatabase = ini.ReadBool(section, "CreateDB", false);
 }
 
 void TSqliteDBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section) {

@@ -7,13 +7,18 @@
 namespace lumbrix {
 
 // Logon values of an embedded SQLite database: the path of its file in FDatabase.
+//
+// An unattended run opens only a database file that exists, unless its logon asks for a new
+// one (command line "createdb=1", logon section "CreateDB=1"): a mistyped name would
+// otherwise make an empty database and fail later on a missing table. The desktop program
+// creates the file the user picked.
 class TSqliteDBLogonOption : public TDBLogonOption {
  public:
   TSqliteDBLogonOption() { FUseUnicode = "True"; }
 
   // "Please choose/enter Database File." when no file is named.
   bool Validate() override;
-  // "database" names the file.
+  // "database" names the file; "createdb" (1, true or yes) allows a new one.
   void LoadFromParams(const TNameValueList& params) override;
   // ` dbtype="Sqlite" database="<file>"`: the kind travels with the file name so that a
   // batch run logs on to the same kind.
@@ -25,6 +30,8 @@ class TSqliteDBLogonOption : public TDBLogonOption {
   std::string GetConnectionCaption(const TDBConnection& connection) const override;
 
   std::string FDatabase;
+  // A missing database file may be created in an unattended run.
+  bool FCreateDatabase = false;
 
  protected:
   void ReadRegistryValues(TSettingsStore& store) override;

@@ -77,6 +77,7 @@ void TJsonReader::Open() {
   FColumnNames.clear();
   FChildNames.clear();
   FRecordFailed = false;
+  FNodeMissing = false;
   FNode = TdwsJSONValue();
   FSlots.clear();
   FColumnSlots.clear();
@@ -113,6 +114,15 @@ void TJsonReader::LocateDataItem() {
     TLog::GetLogger("Global").Debug("JsonReader.LocateDataItem: " + std::string(error.what()));
     throw;
   }
+  // Parsed JSON has no undefined value: a path that ends on one named a member or element
+  // the file does not have.
+  FNodeMissing = !IsFileRecords() && FNode.Kind() == jvkUndefined;
+}
+
+std::string TJsonReader::NoDataReason() {
+  if (!FNodeMissing)
+    return {};
+  return "Can not find the records node \"" + FDataItem + "\" in " + FFileName + ".";
 }
 
 void TJsonReader::LocateComponents() {

@@ -61,6 +61,8 @@ class TJsonReader : public TFileReader {
   void Next() override;
   std::int64_t RowCount() override { return FRowCount; }
   std::string_view ColumnValueNoFileName(int index) override;
+  // Names the data item and the file when the data item leads nowhere.
+  std::string NoDataReason() override;
 
   // Whether the path gives at least one column. Changes the data item.
   bool TestDataItem(const std::string& path);
@@ -142,6 +144,8 @@ class TJsonReader : public TFileReader {
   std::string FNodeComponent;
   std::int64_t FRowCount = 0;
   std::int64_t FRowIndex = 0;
+  // The data item names a node the file does not have.
+  bool FNodeMissing = false;
   std::vector<std::string> FChildNames;
   std::shared_ptr<TJsonObjectReader> FObjectReader;
   // Records parsed here (after the first, or chosen by a leading index); reused for every

@@ -1,8 +1,11 @@
 #include "source/json/WholeJsonObjectReader.h"
 
+#include <exception>
+
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "base/StrUtils.h"
+#include "source/json/JsonErrors.h"
 #include "source/text/TextFileUtils.h"
 #include "source/text/TextUtils.h"
 
@@ -24,17 +27,26 @@ TWholeJsonObjectReader::TWholeJsonObjectReader(std::string fileName)
       throw;
     }
     TLog::GetLogger("Global").Debug("ParseFile Exception: " + firstMessage);
+    const std::exception_ptr firstError = std::current_exception();
     try {
       FDocument->ParseText(CleanJsonText(FFileName));
-    } catch (const std::exception& second) {
-      if (std::string_view(second.what()).starts_with("Access violation")) {
-        throw ELumbrixError(firstMessage);
-      }
-      throw;
+    } catch (const std::exception&) {
+      RaiseUncleanedError(firstError);
     }
   }
   RefuseSeveralDocuments();
   CountRecords();
+}
+
+void TWholeJsonObjectReader::RaiseUncleanedError(const std::exception_ptr& error) const {
+  // The cleaned text is not what the user has: its positions and characters would point at
+  // nothing in the file. The file's own error is told, with the file's name.
+  try {
+    std::rethrow_exception(error);
+  } catch (const EdwsJSONParseError& e) {
+    throw EdwsJSONParseError("File \"" + FFileName + "\": " + e.what(), e.Message(), e.Line(),
+                             e.Column(), e.Offset());
+  }
 }
 
 void TWholeJsonObjectReader::RefuseSeveralDocuments() const {

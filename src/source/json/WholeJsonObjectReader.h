@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "source/json/JsonObjectReader.h"
 
 namespace lumbrix {
@@ -8,7 +10,8 @@ namespace lumbrix {
 class TWholeJsonObjectReader : public TJsonObjectReader {
  public:
   // Parses the file; when that fails, parses it again cleaned by CleanJsonText. Raises the
-  // "maybe not a valid JSON file" error or the parser's error when the document is unusable.
+  // "maybe not a valid JSON file" error, or when the cleaned text fails too the parser's
+  // error on the file as it is, preceded by "File \"<name>\": ".
   explicit TWholeJsonObjectReader(std::string fileName);
 
   std::int64_t CountRecords() override;
@@ -17,6 +20,8 @@ class TWholeJsonObjectReader : public TJsonObjectReader {
 
  private:
   void ParseWholeFile();
+  // Raises the error of the file's own parse; a syntax error gets the file's name in front.
+  [[noreturn]] void RaiseUncleanedError(const std::exception_ptr& error) const;
   // Raises when another JSON value follows the document: the parser would ignore it.
   void RefuseSeveralDocuments() const;
 };

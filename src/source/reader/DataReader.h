@@ -57,6 +57,10 @@ class TDataReader : public TObject {
   // The raw text of the record the last Next or GotoIndex failed on, for the bad-row file;
   // null when that step succeeded or the reader keeps no text.
   virtual const std::string* UnreadRecordText() const { return nullptr; }
+  // After Open: why the source has nothing to read from (a records path that leads nowhere),
+  // naming what is missing and where; empty when it has. A preview shows such a source as
+  // empty, a conversion stops on it.
+  virtual std::string NoDataReason() { return {}; }
 
  protected:
   bool FHasColumnNames = false;
@@ -88,6 +92,7 @@ class TFilterDataReader : public TDataReader {
   std::string GetDescription() override { return FInner->GetDescription(); }
   std::string GetBadFileName() override { return FInner->GetBadFileName(); }
   const std::string* UnreadRecordText() const override { return FInner->UnreadRecordText(); }
+  std::string NoDataReason() override { return FInner->NoDataReason(); }
 
  protected:
   TDataReader* FInner;

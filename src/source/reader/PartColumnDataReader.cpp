@@ -23,6 +23,15 @@ void TPartColumnDataReader::SetColumnIndexes(const std::vector<std::string>& col
   FColumnIndexes = std::move(parsed);
 }
 
+void TPartColumnDataReader::Open() {
+  FInner->Open();
+  const int count = FInner->ColumnCount();
+  for (const int inner : FColumnIndexes)
+    if (inner >= count)
+      throw ELumbrixError("Selected column " + std::to_string(inner + 1) +
+                          " does not exist: the source has " + std::to_string(count) + " columns.");
+}
+
 std::string_view TPartColumnDataReader::ColumnName(int index) {
   const int inner = FColumnIndexes.at(static_cast<std::size_t>(index));
   return inner < 0 ? std::string_view() : FInner->ColumnName(inner);

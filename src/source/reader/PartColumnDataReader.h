@@ -20,6 +20,11 @@ class TPartColumnDataReader : public TFilterDataReader {
   void SetColumnIndexes(const std::vector<std::string>& columnIndexes);
   const std::vector<int>& ColumnIndexes() const { return FColumnIndexes; }
 
+  // Opens the inner reader, then raises "Selected column N does not exist: the source has C
+  // columns." (N counted from 1, as the session file writes it) for an index beyond the
+  // inner reader's columns.
+  void Open() override;
+
   std::string_view ColumnName(int index) override;
   std::string_view ColumnValue(int index) override;
   std::string_view FilteredValue(int index) override;

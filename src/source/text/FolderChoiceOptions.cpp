@@ -18,19 +18,21 @@ std::string DropLeadingSlashes(const std::string& name) {
 }
 
 // Never replaces an existing file (a plain rename would); across file systems the file is
-// copied and then removed.
-bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+// copied and then removed. Returns why the move failed, empty when it succeeded.
+std::string MoveFileNoReplace(const std::string& from, const std::string& to) {
   std::error_code ec;
-  if (fs::exists(to, ec) || ec)
-    return false;
+  if (fs::exists(fs::symlink_status(to, ec)))
+    return "the target exists";
   fs::rename(from, to, ec);
   if (!ec)
-    return true;
+    return {};
   if (ec != std::errc::cross_device_link)
-    return false;
+    return ec.message();
   if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
-    return false;
-  return fs::remove(from, ec) && !ec;
+    return ec ? ec.message() : "the copy failed";
+  if (!fs::remove(from, ec) || ec)
+    return "copied, but the original stays: " + (ec ? ec.message() : "it is gone");
+  return {};
 }
 
 }  // namespace
@@ -91,6 +93,20 @@ std::string TFolderChoiceOptions::ToAbsolute(const std::string& name) const {
   return folder + DropLeadingSlashes(name);
 }
 
+std::string TFolderChoiceOptions::NoFirstItemReason() const {
+  const std::string mask = "the file mask \"" + FFilter + "\"";
+  std::error_code ec;
+  if (FDataFolder.empty())
+    return "No data folder is set to look for files matching " + mask + ".";
+  if (!fs::is_directory(FDataFolder, ec))
+    return "The data folder " + FDataFolder + " does not exist (" + mask + ").";
+  const std::string where =
+      "the data folder " + FDataFolder + (FRecursive ? " and its sub-folders" : "");
+  if (FScanner.Count() == 0)
+    return "No file in " + where + " matches " + mask + ".";
+  return "Every file in " + where + " that matches " + mask + " is empty.";
+}
+
 void TFolderChoiceOptions::SelectItem(TSourceOptions& sourceOptions, int index) {
   auto& fileOptions = dynamic_cast<TFileSourceOptions&>(sourceOptions);
   fileOptions.AddFileNameColumn = FFileNameAsColumn;
@@ -120,14 +136,19 @@ std::string TFolderChoiceOptions::ItemTitle(const std::string& name) const {
   return title;
 }
 
-void TFolderChoiceOptions::AfterConvert(const std::vector<std::string>& succeeded) {
+std::vector<TAfterConvertFailure> TFolderChoiceOptions::AfterConvert(
+    const std::vector<std::string>& succeeded) {
+  std::vector<TAfterConvertFailure> failures;
   if (!FMoveFiles)
-    return;
+    return failures;
   for (const std::string& path : succeeded) {
     const std::string target = FMoveToFolder + "/" + fs::path(path).filename().string();
     TLog::GetLogger("Global").Debug("Move file " + path + " to " + target);
-    MoveFileNoReplace(path, target);
+    const std::string reason = MoveFileNoReplace(path, target);
+    if (!reason.empty())
+      failures.push_back({path, "Can not move file " + path + " to " + target + ": " + reason});
   }
+  return failures;
 }
 
 }  // namespace lumbrix

@@ -26,6 +26,9 @@ class TFolderChoiceOptions : public TSourceSetChoiceOptions {
   std::string ToRelative(const std::string& name) const override;
   std::string ToAbsolute(const std::string& name) const override;
   std::string GetFirstItem() const override { return FScanner.FirstFile(); }
+  // Names the folder and the mask: the folder is missing, nothing matches, or every file
+  // that matches is empty.
+  std::string NoFirstItemReason() const override;
   int GetItemCount() const override { return FScanner.Count(); }
   void SelectItem(TSourceOptions& sourceOptions, int index) override;
   int IndexOfItem(const std::string& name) const override;
@@ -34,8 +37,10 @@ class TFolderChoiceOptions : public TSourceSetChoiceOptions {
   // The relative name without its final extension ("2020/jan.json" gives "2020/jan").
   std::string ItemTitle(const std::string& name) const override;
   // With MoveFiles set, moves each file into MoveToFolder. A file whose move fails (the
-  // target exists, the folder is missing) stays where it is; nothing is raised.
-  void AfterConvert(const std::vector<std::string>& succeeded) override;
+  // target exists, the folder is missing) stays where it is and is returned with
+  // "Can not move file <path> to <target>: <reason>"; nothing is raised.
+  std::vector<TAfterConvertFailure> AfterConvert(
+      const std::vector<std::string>& succeeded) override;
 
   std::string FDataFolder;
   std::string FFilter;
