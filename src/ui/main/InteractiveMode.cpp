@@ -12,6 +12,8 @@
 #include "app/App.h"
 #include "app/UserInterface.h"
 #include "base/Errors.h"
+#include "ui/dialogs/CreateTableDlg.h"
+#include "ui/logon/LogonForms.h"
 #include "ui/main/MainForm.h"
 
 namespace lumbrix::ui {
@@ -77,6 +79,8 @@ void InstallInteractiveMode(int& argc, char** argv) {
   TUserInterfaceHooks hooks;
   hooks.InteractiveRunner = [&argc, argv](TLumbrin& app) { return RunDesktop(app, argc, argv); };
   hooks.ErrorReporter = ShowError;
+  AppendLogonWindowClasses(hooks.WindowClasses);
+  AppendCreateTableWindowClass(hooks.WindowClasses);
   InstallUserInterface(hooks);
 }
 

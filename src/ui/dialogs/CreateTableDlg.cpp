@@ -1,0 +1,7 @@
+#include "ui/dialogs/CreateTableDlg.h"
+
+namespace lumbrix::ui {
+
+void AppendCreateTableWindowClass(std::vector<TWindowClass>&) {}
+
+}  // namespace lumbrix::ui

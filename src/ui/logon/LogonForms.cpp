@@ -1,0 +1,7 @@
+#include "ui/logon/LogonForms.h"
+
+namespace lumbrix::ui {
+
+void AppendLogonWindowClasses(std::vector<TWindowClass>&) {}
+
+}  // namespace lumbrix::ui
