@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/RttiUtil.h"
 
 namespace lumbrix {
@@ -22,6 +24,10 @@ class TDBLogonForm : public TObject {
   virtual void SetUseMode(TFormUseMode mode) = 0;
   // Modal; true when the user logged on.
   virtual bool ShowModal() = 0;
+  // The database kind the user chose in the dialog instead of the form's own, empty when
+  // none. The dialog then closes without logging on; the caller makes that kind the
+  // destination's (TDBConvertApp::ReplaceDestDBType) and shows the new kind's dialog.
+  virtual std::string RequestedDBType() const { return {}; }
 };
 
 }  // namespace lumbrix
