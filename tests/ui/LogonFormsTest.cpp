@@ -38,13 +38,15 @@
 namespace lumbrix::ui {
 namespace {
 
+// One application for all cases, never destroyed: Qt's own statics are gone by the time a
+// static QApplication would be.
 QApplication& Application() {
-  static std::unique_ptr<QApplication> app = [] {
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "lumbrix-test";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }

@@ -85,14 +85,14 @@ void TDB2LogonForm::BuildFields(QWidget& page, QFormLayout& form) {
 
   FHostname = NewEdit(page, "edtHostname", "Hostname");
   FHostname->setText("127.0.0.1");
-  FHostnameLabel = NewBuddyLabel(page, "&Hostname", FHostname);
+  FHostnameLabel = NewBuddyLabel(page, "Hos&tname", FHostname);
   form.addRow(FHostnameLabel, FHostname);
   FPort = NewEdit(page, "edtPort", "Port");
   FPort->setValidator(new QIntValidator(0, 65535, FPort));
   FPort->setText("50000");
   FPortLabel = NewBuddyLabel(page, "P&ort", FPort);
   form.addRow(FPortLabel, FPort);
-  FUseUnicode = NewCheckBox(page, "chkUseUnicode", "Use &Unicode");
+  FUseUnicode = NewCheckBox(page, "chkUseUnicode", "Use U&nicode");
   FUseUnicode->setChecked(true);
   form.addRow(QString(), FUseUnicode);
 
