@@ -9,16 +9,22 @@ if(LUMBRIX_BUILD_UI)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumbrix.svg
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+  # For desktops and toolkits that draw no SVG (Qt without its SVG module among them).
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumbrix-256.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/256x256/apps RENAME lumbrix.png)
 endif()
 
 set(CPACK_PACKAGE_NAME "lumbrix")
 set(CPACK_PACKAGE_VENDOR "Lumbrix developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Imports JSON files into DB2 and SQLite database tables")
-set(CPACK_PACKAGE_DESCRIPTION "Lumbrix imports JSON files (one object per line, objects one \
-after another, or one whole document) into IBM DB2 and SQLite tables: pick the records node, \
-map the columns, append, replace, update or upsert, with date and number conversion and \
-bad-row files. The same program is a desktop workbench and an unattended command-line tool.")
+# One line per sentence part: dpkg shows the long description as it stands.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Lumbrix imports JSON files (one object per line, objects one after another,\n"
+  "or one whole document) into IBM DB2 and SQLite tables: pick the records node,\n"
+  "map the columns, append, replace, update or upsert, with date and number\n"
+  "conversion and bad-row files. The same program is a desktop workbench and an\n"
+  "unattended command-line tool.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -56,6 +56,8 @@ TEST(AboutDlgTest, DialogShowsTheTextAndClosesOnOK) {
   TAboutDlg dialog;
   EXPECT_EQ(dialog.objectName(), "AboutDlg");
   EXPECT_EQ(dialog.windowTitle(), "About Lumbrix");
+  // The built-in icon is there even where no desktop theme has one.
+  EXPECT_FALSE(dialog.windowIcon().pixmap(64, 64).isNull());
   auto* text = dialog.findChild<QTextBrowser*>("AboutText");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->accessibleName(), "About Lumbrix");

@@ -4,12 +4,13 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QtGlobal>
+
+#include "ui/framework/AppIcon.h"
 
 namespace lumbrix::ui {
 namespace {
@@ -32,8 +33,7 @@ QString LibraryRows() {
 
 QLabel* MakeIconLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
-  const QIcon icon = QIcon::fromTheme("lumbrix", QIcon::fromTheme("dialog-information"));
-  label->setPixmap(icon.pixmap(64, 64));
+  label->setPixmap(LumbrixIcon().pixmap(64, 64));
   label->setAlignment(Qt::AlignTop);
   return label;
 }
@@ -63,6 +63,7 @@ QString AboutText() {
 TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutDlg");
   setWindowTitle("About Lumbrix");
+  setWindowIcon(LumbrixIcon());
   auto* text = new QTextBrowser(this);
   text->setObjectName("AboutText");
   text->setAccessibleName("About Lumbrix");
