@@ -9,21 +9,30 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
+#include <memory>
 
 namespace lumbrix::ui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "lumbrix-test";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for the suite, gone before the process's own exit handlers run (Qt's
+// clean-up routines must not outlive it).
+class AboutDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "lumbrix-test";
+    static char* argv[] = {name, nullptr};
+    FApp = std::make_unique<QApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() { FApp.reset(); }
 
-TEST(AboutDlgTest, TextNamesVersionAndEveryLibraryWithItsLicence) {
-  App();
+  static std::unique_ptr<QApplication> FApp;
+};
+
+std::unique_ptr<QApplication> AboutDlgTest::FApp;
+
+TEST_F(AboutDlgTest, TextNamesVersionAndEveryLibraryWithItsLicence) {
   const QString text = AboutText();
   EXPECT_TRUE(text.contains("Lumbrix " LUMBRIX_VERSION));
   const struct {
@@ -45,14 +54,12 @@ TEST(AboutDlgTest, TextNamesVersionAndEveryLibraryWithItsLicence) {
   EXPECT_TRUE(text.contains(QString("<td>%1</td>").arg(sqlite3_libversion())));
 }
 
-TEST(AboutDlgTest, EveryLibraryReportsAVersion) {
-  App();
+TEST_F(AboutDlgTest, EveryLibraryReportsAVersion) {
   for (const TLibraryInfo& library : AboutLibraries())
     EXPECT_FALSE(library.Version.empty()) << library.Name;
 }
 
-TEST(AboutDlgTest, DialogShowsTheTextAndClosesOnOK) {
-  App();
+TEST_F(AboutDlgTest, DialogShowsTheTextAndClosesOnOK) {
   TAboutDlg dialog;
   EXPECT_EQ(dialog.objectName(), "AboutDlg");
   EXPECT_EQ(dialog.windowTitle(), "About Lumbrix");

@@ -11,20 +11,30 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 #include "app/CmdLineUsage.h"
 
 namespace lumbrix::ui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "lumbrix-test";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for the suite, gone before the process's own exit handlers run (Qt's
+// clean-up routines must not outlive it).
+class HelpPagesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "lumbrix-test";
+    static char* argv[] = {name, nullptr};
+    FApp = std::make_unique<QApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() { FApp.reset(); }
+
+  static std::unique_ptr<QApplication> FApp;
+};
+
+std::unique_ptr<QApplication> HelpPagesTest::FApp;
 
 QString ReadText(const QString& fileName) {
   QFile file(fileName);
@@ -43,7 +53,7 @@ QDir SourcePages() {
   return QFileInfo(FindHelpPage("index", NoInstallDir())).absoluteDir();
 }
 
-TEST(HelpPagesTest, EveryTopicResolvesToItsPage) {
+TEST_F(HelpPagesTest, EveryTopicResolvesToItsPage) {
   for (const QString& topic : HelpTopics()) {
     const QString page = FindHelpPage(topic, NoInstallDir());
     ASSERT_FALSE(page.isEmpty()) << topic.toStdString();
@@ -53,7 +63,7 @@ TEST(HelpPagesTest, EveryTopicResolvesToItsPage) {
   EXPECT_TRUE(FindHelpPage("no-such-topic", NoInstallDir()).isEmpty());
 }
 
-TEST(HelpPagesTest, InstalledPagesBesideTheProgramComeFirst) {
+TEST_F(HelpPagesTest, InstalledPagesBesideTheProgramComeFirst) {
   // <prefix>/bin/lumbrix finds <prefix>/share/doc/lumbrix/help; a page missing there still
   // comes from the next folder.
   QTemporaryDir prefix;
@@ -70,7 +80,7 @@ TEST(HelpPagesTest, InstalledPagesBesideTheProgramComeFirst) {
             QFileInfo(prefix.filePath("share/doc/lumbrix/help")).absoluteFilePath());
 }
 
-TEST(HelpPagesTest, EveryLinkOfEveryPageResolves) {
+TEST_F(HelpPagesTest, EveryLinkOfEveryPageResolves) {
   const QDir pages = SourcePages();
   const QRegularExpression link(R"re((?:href|src)="([^"]*)")re");
   const QStringList files = pages.entryList({"*.html"}, QDir::Files);
@@ -96,7 +106,7 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageResolves) {
   }
 }
 
-TEST(HelpPagesTest, CommandLinePageExplainsEveryParameterOfTheUsage) {
+TEST_F(HelpPagesTest, CommandLinePageExplainsEveryParameterOfTheUsage) {
   // The usage that "--help" prints is the reference: every NAME= it names is on the page.
   const QString page = ReadText(FindHelpPage("command-line", NoInstallDir()));
   const QString usage = QString::fromUtf8(CommandLineUsage());
@@ -110,8 +120,7 @@ TEST(HelpPagesTest, CommandLinePageExplainsEveryParameterOfTheUsage) {
   EXPECT_TRUE(page.contains("--help") && page.contains("--version"));
 }
 
-TEST(HelpPagesTest, MissingPageIsReportedWithThePathsSearched) {
-  App();
+TEST_F(HelpPagesTest, MissingPageIsReportedWithThePathsSearched) {
   QString shown;
   QTimer::singleShot(0, [&shown] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
