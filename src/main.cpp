@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/CmdLineUsage.h"
+#include "app/LibraryVersions.h"
 #include "app/Startup.h"
 #ifdef LUMBRIX_WITH_UI
 #include "ui/main/InteractiveMode.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   }
   if (HasArgument(argc, argv, {"--version"})) {
     std::printf("lumbrix %s\n", LUMBRIX_VERSION);
+    std::fputs(lumbrix::FormatLibraryList(lumbrix::CoreLibraries()).c_str(), stdout);
     return 0;
   }
   lumbrix::RunUnitStartup();
