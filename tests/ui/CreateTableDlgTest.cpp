@@ -49,7 +49,8 @@ void EnsureApplication() {
   static char name[] = "lumbrix-test";
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
     RunUnitStartup();
   }

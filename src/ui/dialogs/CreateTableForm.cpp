@@ -41,14 +41,29 @@ T* Named(T* widget, const QString& objectName, const QString& accessibleName) {
   return widget;
 }
 
+// Themes without the list icons get a plain "+" or "-", which reads better than an
+// unrelated standard pixmap.
 QToolButton* SpeedButton(QWidget* parent, const QString& name, const QString& hint,
-                         const char* icon, QStyle::StandardPixmap fallback) {
+                         const char* icon, const char* fallback) {
   auto* button = Named(new QToolButton(parent), name, hint);
   button->setToolTip(hint);
-  button->setIcon(
-      QIcon::fromTheme(QString::fromLatin1(icon), parent->style()->standardIcon(fallback)));
+  const QString iconName = QString::fromLatin1(icon);
+  if (QIcon::hasThemeIcon(iconName))
+    button->setIcon(QIcon::fromTheme(iconName));
+  else
+    button->setText(QString::fromLatin1(fallback));
   button->setAutoRaise(true);
   return button;
+}
+
+// Long statements scroll sideways only as far as their longest line.
+void SetUpSqlEditor(QsciScintilla& editor) {
+  editor.setLexer(new QsciLexerSQL(&editor));
+  editor.setReadOnly(true);
+  editor.setMarginLineNumbers(0, true);
+  editor.setMarginWidth(0, QStringLiteral("0000"));
+  editor.SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  editor.SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
 }
 
 QTableView* Grid(QWidget* parent, const QString& name, const QString& caption) {
@@ -125,14 +140,17 @@ void TCreateTableForm::BuildTabs() {
   FColumnsGrid = Grid(FTabs, QStringLiteral("grdColumns"), QStringLiteral("Columns"));
   FColumnsGrid->setModel(FColumnsModel);
   FColumnsGrid->setItemDelegateForColumn(TCreateTableColumnsModel::colDataType, FTypeDelegate);
-  FColumnsGrid->setColumnWidth(TCreateTableColumnsModel::colFieldName, 180);
-  FColumnsGrid->setColumnWidth(TCreateTableColumnsModel::colDataType, 140);
-  FColumnsGrid->setColumnWidth(TCreateTableColumnsModel::colDefault, 120);
-  FInsertColumn =
-      SpeedButton(FTabs, QStringLiteral("btnInsertColumn"), QStringLiteral("Insert Column"),
-                  "list-add", QStyle::SP_FileDialogNewFolder);
+  const std::pair<int, int> widths[] = {{TCreateTableColumnsModel::colFieldName, 170},
+                                        {TCreateTableColumnsModel::colDataType, 130},
+                                        {TCreateTableColumnsModel::colDefault, 110},
+                                        {TCreateTableColumnsModel::colNotNull, 75},
+                                        {TCreateTableColumnsModel::colPrimaryKey, 90}};
+  for (const auto& [column, width] : widths)
+    FColumnsGrid->setColumnWidth(column, width);
+  FInsertColumn = SpeedButton(FTabs, QStringLiteral("btnInsertColumn"),
+                              QStringLiteral("Insert Column"), "list-add", "+");
   FDeleteColumn = SpeedButton(FTabs, QStringLiteral("btnDeleteColumn"),
-                              QStringLiteral("Delete Column"), "list-remove", QStyle::SP_TrashIcon);
+                              QStringLiteral("Delete Column"), "list-remove", "-");
   FColumnsPage = BuildGridPage(FColumnsGrid, FInsertColumn, FDeleteColumn);
   FIndexesGrid = Grid(FTabs, QStringLiteral("grdIndexes"), QStringLiteral("Indexes"));
   FIndexesGrid->setModel(FIndexesModel);
@@ -141,11 +159,10 @@ void TCreateTableForm::BuildTabs() {
   FIndexesGrid->setColumnWidth(TCreateTableIndexesModel::colIndexName, 200);
   FIndexesGrid->setColumnWidth(TCreateTableIndexesModel::colColumns, 280);
   // Both index buttons carry the column hints, as the column grid's do.
-  FInsertIndex =
-      SpeedButton(FTabs, QStringLiteral("btnInsertIndex"), QStringLiteral("Insert Column"),
-                  "list-add", QStyle::SP_FileDialogNewFolder);
+  FInsertIndex = SpeedButton(FTabs, QStringLiteral("btnInsertIndex"),
+                             QStringLiteral("Insert Column"), "list-add", "+");
   FDeleteIndex = SpeedButton(FTabs, QStringLiteral("btnDeleteIndex"),
-                             QStringLiteral("Delete Column"), "list-remove", QStyle::SP_TrashIcon);
+                             QStringLiteral("Delete Column"), "list-remove", "-");
   FIndexesPage = BuildGridPage(FIndexesGrid, FInsertIndex, FDeleteIndex);
   FTabs->addTab(FColumnsPage, QStringLiteral("Columns"));
   FTabs->addTab(FIndexesPage, QStringLiteral("Indexes"));
@@ -153,10 +170,7 @@ void TCreateTableForm::BuildTabs() {
 
 void TCreateTableForm::BuildSqlPanel() {
   FSql = Named(new QsciScintilla(FSqlPanel), QStringLiteral("synSql"), QStringLiteral("SQL"));
-  FSql->setLexer(new QsciLexerSQL(FSql));
-  FSql->setReadOnly(true);
-  FSql->setMarginLineNumbers(0, true);
-  FSql->setMarginWidth(0, QStringLiteral("0000"));
+  SetUpSqlEditor(*FSql);
   auto* layout = new QVBoxLayout(FSqlPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FSql);

@@ -26,6 +26,8 @@ TSqlMessageForm::TSqlMessageForm(QWidget* parent)
   FSql->setReadOnly(true);
   FSql->setMarginLineNumbers(0, true);
   FSql->setMarginWidth(0, QStringLiteral("0000"));
+  FSql->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  FSql->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
   FClose->setObjectName(QStringLiteral("btnClose"));
   FClose->setAccessibleName(QStringLiteral("Close"));
   FClose->setDefault(true);
