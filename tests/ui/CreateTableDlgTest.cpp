@@ -306,6 +306,7 @@ TEST_F(CreateTableDlgTest, ViewOnlyShowsTheStructureAndCreatesNothing) {
   EXPECT_TRUE(columns.Row(1).NotNull);
   EXPECT_EQ(form.IndexesModel().rowCount(), 1);
   EXPECT_EQ(form.IndexesModel().Row(0).Columns.toStdString(), "LABEL");
+  EXPECT_TRUE(form.findChild<QComboBox*>("cbbSchema")->isHidden());  // SQLite has none
   EXPECT_TRUE(form.findChild<QToolButton*>("btnInsertColumn")->isHidden());
   EXPECT_TRUE(form.findChild<QToolButton*>("btnDeleteIndex")->isHidden());
   EXPECT_FALSE(columns.flags(columns.index(0, M::colFieldName)) & Qt::ItemIsEditable);
@@ -314,6 +315,18 @@ TEST_F(CreateTableDlgTest, ViewOnlyShowsTheStructureAndCreatesNothing) {
   EXPECT_FALSE(dialog.ShowModal());
   EXPECT_EQ(sqlMessages, 0);
   EXPECT_EQ(db.Tables(), (std::vector<std::string>{"items"}));
+}
+
+TEST_F(CreateTableDlgTest, CancelCreatesNothing) {
+  TSqliteDatabase db;
+  TSqliteTableCreator creator;
+  creator.SetSqlExecutor(&db.Factory().GetSqlExecutor());
+  TPreparedDialog d(creator, Proposal({{"id", "integer"}}), &db.Factory().GetDictionary());
+  QTimer::singleShot(0, &d.Form(), [&d] { d.Child<QAbstractButton>("CancelBtn")->click(); });
+  EXPECT_FALSE(d.Dialog.ShowModal());
+  EXPECT_EQ(d.Dialog.GetCreatedTableName(), "");
+  EXPECT_TRUE(d.SqlMessages.isEmpty());
+  EXPECT_TRUE(db.Tables().empty());
 }
 
 TEST_F(CreateTableDlgTest, SqlViewShowsTheCreatorsStatement) {
