@@ -155,24 +155,25 @@ void TTableCreator::PrepareNotNullFlags() {
   }
 }
 
-void TTableCreator::BuildFieldNames() {
+std::string TTableCreator::UniqueFieldName(const std::string& original,
+                                           const std::vector<std::string>& taken) const {
   const auto max = static_cast<std::size_t>(GetMaxFieldNameLength());
-  FFieldNames.clear();
-  for (const std::string& original : FTableInfo->FFieldNames) {
-    std::string name = Utf8Head(original, max);
-    if (ContainsText(FFieldNames, name)) {
-      if (CharCount(name) == max)
-        name = Utf8Head(name, max - 2);
-      for (int n = 2;; ++n) {
-        const std::string candidate = name + "_" + std::to_string(n);
-        if (!ContainsText(FFieldNames, candidate)) {
-          name = candidate;
-          break;
-        }
-      }
-    }
-    FFieldNames.push_back(name);
+  std::string name = Utf8Head(original, max);
+  if (!ContainsText(taken, name))
+    return name;
+  if (CharCount(name) == max)
+    name = Utf8Head(name, max - 2);
+  for (int n = 2;; ++n) {
+    const std::string candidate = name + "_" + std::to_string(n);
+    if (!ContainsText(taken, candidate))
+      return candidate;
   }
+}
+
+void TTableCreator::BuildFieldNames() {
+  FFieldNames.clear();
+  for (const std::string& original : FTableInfo->FFieldNames)
+    FFieldNames.push_back(UniqueFieldName(original, FFieldNames));
 }
 
 void TTableCreator::BuildCreateSql() {

@@ -46,6 +46,9 @@ class TTableCreator : public TObject {
 
   std::string NormalizeTableName(const std::string& name) const;
   std::string NormalizeFieldName(const std::string& name) const;
+  // The name cut to the field-name maximum and, when taken (ignoring case) already, the
+  // first free name + "_2", "_3", ... (cut by two more characters first at the maximum).
+  std::string UniqueFieldName(const std::string& name, const std::vector<std::string>& taken) const;
   // Empty when the name is valid, else the message to show.
   std::string ValidateTableName(const std::string& name) const;
   std::string ValidateFieldName(const std::string& name) const;
