@@ -19,6 +19,7 @@
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
 #include "ui/main/ErrorDisplay.h"
+#include "ui/main/ThemeIcon.h"
 
 namespace lumbrix::ui {
 
@@ -35,7 +36,7 @@ int LevelOf(const QTreeWidgetItem* item) {
 
 QAction* MakeAction(QObject* parent, const QString& name, const QString& caption,
                     const QString& hint, const QString& icon) {
-  auto* action = new QAction(QIcon::fromTheme(icon), caption, parent);
+  auto* action = new QAction(ThemeIcon(icon), caption, parent);
   action->setObjectName(name);
   action->setToolTip(hint);
   action->setStatusTip(hint);
@@ -154,12 +155,12 @@ void TDBObjectView::BuildTree() {
   FTree->clear();
   FRootNode = new QTreeWidgetItem(FTree);
   FRootNode->setText(0, QString::fromStdString(FDictionary->GetDatabaseName()));
-  FRootNode->setIcon(0, QIcon::fromTheme("network-server", QIcon::fromTheme("drive-harddisk")));
+  FRootNode->setIcon(0, ThemeIcon("network-server"));
   FTablesNode = new QTreeWidgetItem(FRootNode, {"Tables"});
-  FTablesNode->setIcon(0, QIcon::fromTheme("folder"));
+  FTablesNode->setIcon(0, ThemeIcon("folder"));
   FTablesNode->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   FViewsNode = new QTreeWidgetItem(FRootNode, {"Views"});
-  FViewsNode->setIcon(0, QIcon::fromTheme("folder"));
+  FViewsNode->setIcon(0, ThemeIcon("folder"));
   FViewsNode->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
@@ -179,8 +180,8 @@ void TDBObjectView::RefreshObjects() {
   TWaitCursor wait;
   const std::string schema = GetSchema().toStdString();
   const QSignalBlocker blocker(FTree);
-  FillNode(FTablesNode, FDictionary->GetTables(schema), QIcon::fromTheme("x-office-spreadsheet"));
-  FillNode(FViewsNode, FDictionary->GetViews(schema), QIcon::fromTheme("text-x-generic"));
+  FillNode(FTablesNode, FDictionary->GetTables(schema), ThemeIcon("x-office-spreadsheet"));
+  FillNode(FViewsNode, FDictionary->GetViews(schema), ThemeIcon("text-x-generic"));
   FTree->scrollToTop();
   SelectionChanged();
 }

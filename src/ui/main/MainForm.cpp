@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -46,6 +48,7 @@
 #include "ui/main/NamedWidget.h"
 #include "ui/main/SelectSourceFileTypeDlg.h"
 #include "ui/main/StartTaskDlg.h"
+#include "ui/main/ThemeIcon.h"
 #include "ui/wizards/WizardEntry.h"
 
 namespace lumbrix::ui {
@@ -72,7 +75,7 @@ QToolButton* MakeDropDownButton(QToolBar* bar, const QString& name, const QStrin
                                 const QString& hint, const QString& icon, QMenu* menu) {
   auto* button = new QToolButton(bar);
   button->setText(caption);
-  button->setIcon(QIcon::fromTheme(icon));
+  button->setIcon(ThemeIcon(icon));
   button->setToolTip(hint);
   button->setMenu(menu);
   button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -118,7 +121,7 @@ TDBObjectFactory* TMainForm::DestFactory() {
 
 QAction* TMainForm::MakeAction(const QString& name, const QString& caption, const QString& hint,
                                const QString& icon) {
-  auto* action = new QAction(QIcon::fromTheme(icon), caption, this);
+  auto* action = new QAction(ThemeIcon(icon), caption, this);
   action->setObjectName(name);
   action->setToolTip(hint.isEmpty() ? caption : hint);
   action->setStatusTip(hint);
@@ -312,7 +315,7 @@ void TMainForm::CreateToolBar() {
   FPmImport = new QMenu(this);
   FPmImport->setObjectName("pmImport");
   FPmImport->addActions({FAct1To1, FActNTo1});
-  QToolButton* import =
+  QToolButton* import = FBtnImport =
       MakeDropDownButton(bar, "btnImport", "Import", "Import JSON ", "document-import", FPmImport);
   // The button part has no command of its own: a click opens the menu.
   connect(import, &QToolButton::clicked, import, &QToolButton::showMenu);
@@ -320,12 +323,12 @@ void TMainForm::CreateToolBar() {
   FPmSession = new QMenu(this);
   FPmSession->setObjectName("pmSession");
   FPmSession->addActions({FActOpen1To1Session, FActOpenNTo1Session});
-  QToolButton* session = MakeDropDownButton(bar, "btnOpenSession", "Open Session", "Open Session",
-                                            "document-open-recent", FPmSession);
+  QToolButton* session = FBtnOpenSession = MakeDropDownButton(
+      bar, "btnOpenSession", "Open Session", "Open Session", "document-open-recent", FPmSession);
   connect(session, &QToolButton::clicked, session, &QToolButton::showMenu);
   FBtnTaskList = new QToolButton(bar);
   FBtnTaskList->setText("Task List");
-  FBtnTaskList->setIcon(QIcon::fromTheme("view-list-details", QIcon::fromTheme("go-home")));
+  FBtnTaskList->setIcon(ThemeIcon("view-list-details"));
   FBtnTaskList->setToolTip("Select Task");
   FBtnTaskList->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Named(FBtnTaskList, "btnTaskList", "Select Task");
@@ -393,6 +396,9 @@ void TMainForm::SetLoggedOn(bool loggedOn) {
                           FActOpenSql, FAct1To1, FActNTo1, FActCreateBatchFile, FActViewTableData})
     action->setEnabled(loggedOn);
   FBtnTaskList->setEnabled(loggedOn);
+  // The drop-down buttons have no command of their own: usable when their menus are.
+  FBtnImport->setEnabled(loggedOn);
+  FBtnOpenSession->setEnabled(loggedOn);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

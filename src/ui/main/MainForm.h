@@ -112,6 +112,8 @@ class TMainForm : public QMainWindow {
   QAction* FActExit = nullptr;
   QAction* FActViewTableData = nullptr;
   QToolButton* FBtnTaskList = nullptr;
+  QToolButton* FBtnImport = nullptr;
+  QToolButton* FBtnOpenSession = nullptr;
 
   QMenu* FWindowMenu = nullptr;
   QMenu* FPmImport = nullptr;

@@ -15,6 +15,7 @@
 #include "session/MruList.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/NamedWidget.h"
+#include "ui/main/ThemeIcon.h"
 
 namespace lumbrix::ui {
 
@@ -60,7 +61,7 @@ TStartTaskDlg::TStartTaskDlg(TAppSettings& settings, TStartTasks tasks, QWidget*
 QWidget* TStartTaskDlg::MakeLink(const QString& name, const QString& caption, const QString& icon,
                                  const std::function<void()>& task) {
   auto* link = Named(new QCommandLinkButton(caption, this), name, caption);
-  link->setIcon(QIcon::fromTheme(icon, QIcon::fromTheme("go-next")));
+  link->setIcon(ThemeIcon(icon));
   connect(link, &QCommandLinkButton::clicked, this, [this, task] { Run(task); });
   return link;
 }
