@@ -80,7 +80,9 @@ void TMDIPager::ActivatePage(int index) {
 }
 
 void TMDIPager::ShowActivePageForm() {
-  if (QMdiSubWindow* sub = SubWindowOfTab(FTabs->currentIndex())) {
+  QMdiSubWindow* sub = SubWindowOfTab(FTabs->currentIndex());
+  // A child being closed with the others is no longer the area's.
+  if (sub && FArea->subWindowList().contains(sub)) {
     if (FArea->activeSubWindow() != sub)
       FArea->setActiveSubWindow(sub);
     sub->raise();

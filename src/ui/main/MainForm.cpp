@@ -445,10 +445,11 @@ void TMainForm::Logoff() {
     if (!FDBFacade->Logoff())
       return;
   }
+  // The children first: a maximised child gives the window back the caption it found.
+  FFormManager->CloseAll();
   SetLoggedOn(false);
   FDBObjectView->Clear();
   setWindowTitle(kNotLoggedOnCaption);
-  FFormManager->CloseAll();
 }
 
 void TMainForm::ShowStartDialogOnce() {
