@@ -165,6 +165,7 @@ const char* const kLogonActions[] = {
     "actOpen1To1Session", "actOpenNTo1Session", "actCreateBatchFile", "actViewTableData"};
 
 TEST_F(MainFormTest, ActionsFollowLogonAndLogoffAndLogoffClosesEveryTab) {
+  EXPECT_EQ(FForm->objectName(), "MainForm");
   EXPECT_EQ(FForm->windowTitle(), "Lumbrix");
   EXPECT_TRUE(Action("actLogon")->isEnabled());
   EXPECT_TRUE(Action("actExit")->isEnabled());

@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "ui/main/TabRenameDlg.h"
+#include "ui/main/ThemeIcon.h"
 
 namespace lumbrix::ui {
 
@@ -42,6 +43,8 @@ QWidget* TMDIPager::AddForm(const std::function<QWidget*()>& create, const QStri
     sub = FArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
+    // Shown in the menu bar while the child is maximised.
+    sub->setWindowIcon(ThemeIcon("text-x-script"));
     form->setWindowTitle(caption);
     connect(sub, &QObject::destroyed, this, &TMDIPager::ChildDestroyed);
     int index = 0;
