@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,13 +51,28 @@
 namespace lumbrix::ui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "lumbrix-test";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+// One Qt application for the process, gone before the process's static objects are, which
+// Qt's own clean-up needs.
+class TQtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+ private:
+  int FArgc = 1;
+  char FName[13] = "lumbrix-test";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApp;
+};
+
+[[maybe_unused]] const auto* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+void App() {
+  ASSERT_NE(QApplication::instance(), nullptr);
 }
 
 // Answers the next modal window with `answer` and tells what it said; the window must appear
