@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -31,21 +32,26 @@
 
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "base/SettingsStore.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
+#include "db/logon/LogonPrompts.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
 #include "session/MruList.h"
+#include "session/SessionPrompt.h"
 #include "support/TestSupport.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/DBInfoDlg.h"
 #include "ui/main/DBObjectView.h"
 #include "ui/main/FormManager.h"
+#include "ui/main/InteractiveMode.h"
 #include "ui/main/LoadOptionDlg.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/SelectSourceFileTypeDlg.h"
 #include "ui/main/StartTaskDlg.h"
+#include "ui/main/UserPrompts.h"
 #include "ui/wizards/WizardFrame.h"
 
 namespace lumbrix::ui {
@@ -574,6 +580,56 @@ TEST_F(MainFormTest, MenusToolBarAndNamesAreAsTheUserReadsThem) {
   }
   EXPECT_EQ(FForm->findChild<QToolButton*>("btnImport")->toolTip(), "Import JSON ");
   EXPECT_EQ(FForm->findChild<QToolButton*>("btnImport")->menu()->objectName(), "pmImport");
+}
+
+TEST_F(MainFormTest, DatabaseInformationAndTheWindowMenuDescribeTheSession) {
+  LogOn();
+  const TModalSeen info = AnswerModal([this] { FForm->ShowDatabaseInformation(); },
+                                      [](QWidget* modal) {
+                                        auto* memo = modal->findChild<QPlainTextEdit*>("mmoInfo");
+                                        ASSERT_NE(memo, nullptr);
+                                        const QString text = memo->toPlainText();
+                                        EXPECT_TRUE(
+                                            text.startsWith("[Source DB]\n[Target DB]\n"
+                                                            "DB Type: Sqlite\nVersion: "))
+                                            << text.toStdString();
+                                        modal->close();
+                                      });
+  EXPECT_EQ(info.Title, "Database Information");
+
+  FForm->FormManager().NewQuery();
+  FForm->FormManager().OpenQuery("select 1");
+  emit FForm->WindowMenu()->aboutToShow();
+  QStringList children;
+  bool allEnabled = true;
+  for (QAction* action : FForm->WindowMenu()->actions()) {
+    allEnabled = allEnabled && action->isEnabled();
+    if (action->isCheckable())
+      children << action->text();
+  }
+  EXPECT_EQ(children, QStringList({"&1 Query", "&2 select 1"}));
+  EXPECT_TRUE(allEnabled);
+}
+
+TEST(InteractiveModeTest, InstallsEveryPromptOfTheDesktopProgram) {
+  int argc = 1;
+  char name[] = "lumbrix";
+  char* argv[] = {name, nullptr};
+  InstallInteractiveMode(argc, argv);
+  const TUserInterfaceHooks& hooks = InstalledUserInterface();
+  EXPECT_TRUE(hooks.InteractiveRunner);
+  EXPECT_TRUE(hooks.ErrorReporter);
+  EXPECT_TRUE(hooks.ExceptionReporter);
+  EXPECT_TRUE(hooks.BatchFileDialog);
+  EXPECT_TRUE(hooks.ProcessMessages);
+  EXPECT_NE(hooks.LogonPrompts, nullptr);
+  EXPECT_NE(hooks.SessionPrompt, nullptr);
+  EXPECT_EQ(GetLogonPrompts(), hooks.LogonPrompts);
+  EXPECT_EQ(GetSessionPrompt(), hooks.SessionPrompt);
+  RemoveUserInterface();
+  EXPECT_EQ(QtFilterOf("1 To 1 Json Import Session (*.jif)|*.jif"),
+            "1 To 1 Json Import Session (*.jif)");
+  EXPECT_EQ(QtFilterOf("A (*.a)|*.a|B (*.b)|*.b"), "A (*.a);;B (*.b)");
 }
 
 TEST(DBInfoDlgTest, ListsBothSidesAndLeavesEmptyOnesBare) {

@@ -72,7 +72,8 @@ TDBObjectView::TDBObjectView(QTreeWidget* tree, QWidget* schemaPanel, QLabel* sc
     if (LevelOf(item) == kObjectLevel)
       emit ViewTableData();
   });
-  connect(FSchemaBox, &QComboBox::currentTextChanged, this, &TDBObjectView::SchemaChanged);
+  connect(FSchemaBox, &QComboBox::currentTextChanged, this,
+          [this] { RunGuarded(FTree->window(), [this] { SchemaChanged(); }); });
   FSchemaBox->setEnabled(false);
 }
 

@@ -99,7 +99,8 @@ TMainForm::TMainForm(QWidget* parent)
   CreateClientArea();
   FFormManager = std::make_unique<TDBConvertFormManager>(this, FMdiArea, FTabs, &DestFactory);
   FDBObjectView = new TDBObjectView(FTvDB, FPnlSchema, FLblSchema, FCbbSchema, FPmTree, this);
-  connect(FDBObjectView, &TDBObjectView::ViewTableData, this, &TMainForm::ViewTableData);
+  connect(FDBObjectView, &TDBObjectView::ViewTableData, this,
+          [this] { RunGuarded(this, [this] { ViewTableData(); }); });
   CreateMenus();
   CreateToolBar();
   statusBar()->setObjectName("stbMain");
