@@ -1,6 +1,7 @@
 #include "ui/main/InteractiveMode.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/CreateTableDlg.h"
 #include "ui/logon/LogonForms.h"
 #include "ui/main/MainForm.h"
+#include "ui/main/UserPrompts.h"
 
 namespace lumbrix::ui {
 
@@ -79,6 +81,21 @@ void InstallInteractiveMode(int& argc, char** argv) {
   TUserInterfaceHooks hooks;
   hooks.InteractiveRunner = [&argc, argv](TLumbrin& app) { return RunDesktop(app, argc, argv); };
   hooks.ErrorReporter = ShowError;
+  hooks.ExceptionReporter = [](const std::string& title, const std::string& errors) {
+    if (QApplication::instance())
+      ShowExceptionReport(title, errors);
+    else
+      ShowError(title + "\n" + errors);
+  };
+  // The prompts live as long as the process: the core may ask them until it ends.
+  static TMessageBoxLogonPrompts logonPrompts;
+  static TMessageBoxSessionPrompt sessionPrompt;
+  hooks.LogonPrompts = &logonPrompts;
+  hooks.SessionPrompt = &sessionPrompt;
+  hooks.BatchFileDialog = [](TLogonBatchOptions&, const std::string&) {
+    ShowNotAvailableYet("The \"Create Batch File\" dialog");
+  };
+  hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
   AppendLogonWindowClasses(hooks.WindowClasses);
   AppendCreateTableWindowClass(hooks.WindowClasses);
   InstallUserInterface(hooks);
