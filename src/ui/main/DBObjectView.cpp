@@ -18,6 +18,7 @@
 #include "db/factory/SqlExecutor.h"
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
+#include "ui/dialogs/CreateTableDlg.h"
 #include "ui/main/ErrorDisplay.h"
 #include "ui/main/ThemeIcon.h"
 
@@ -257,7 +258,10 @@ void TDBObjectView::ViewTableStruct() {
       FDictionary->GetTableInfo(GetSchema().toStdString(), table.toStdString());
   const std::unique_ptr<TTableCreator> creator =
       TDBObjectFactory::CreateTableCreator(FFactory->GetDBType());
-  TCreateTableCommand command;
+  auto dialog = std::make_unique<TCreateTableDlg>();
+  dialog->SetViewOnly(true);
+  dialog->SetParentWidget(FTree->window());
+  TCreateTableCommand command(std::move(dialog));
   command.SetTableCreator(creator.get());
   command.SetDictionary(FDictionary);
   command.ExecuteWithTableInfo(*info);

@@ -14,6 +14,7 @@
 #include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "ui/dialogs/CreateTableDlg.h"
+#include "ui/framework/AppIcon.h"
 #include "ui/logon/LogonForms.h"
 #include "ui/main/MainForm.h"
 #include "ui/main/UserPrompts.h"
@@ -64,6 +65,7 @@ int RunDesktop(TLumbrin& app, int& argc, char** argv) {
   TLumbrixApplication qtApp(argc, argv);
   QApplication::setApplicationName("Lumbrix");
   QApplication::setApplicationDisplayName("Lumbrix");
+  QApplication::setWindowIcon(LumbrixIcon());
   auto mainForm = std::make_unique<TMainForm>();
   mainForm->show();
   const int exitCode = QApplication::exec();

@@ -38,6 +38,7 @@
 #include "session/ConvertTypeOptions.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/framework/HelpPages.h"
+#include "ui/logon/LogonForms.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/DBInfoDlg.h"
 #include "ui/main/DBObjectView.h"
@@ -424,7 +425,8 @@ void TMainForm::Logon() {
     return;
   FDBFacade->SetFactory(factory);
   // The dialog may switch the database kind, which replaces the factory: ask again after.
-  const bool connected = FDBFacade->Logon();
+  const bool connected =
+      TApp::Exists() ? LogonDestViaDialog(TDBConvertApp::GetDBConvertApp()) : FDBFacade->Logon();
   if (connected && DestFactory() && DestFactory()->GetLogon().IsConnected())
     AfterLogon();
 }
