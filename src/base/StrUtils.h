@@ -17,15 +17,26 @@ inline char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-// Value of a hexadecimal digit (either case), or -1.
+// Value of each byte as a hexadecimal digit (either case), or -1.
+struct THexDigitTable {
+  signed char FValue[256];
+  constexpr THexDigitTable() : FValue{} {
+    for (int b = 0; b < 256; ++b)
+      FValue[b] = -1;
+    for (int d = 0; d < 10; ++d)
+      FValue['0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+      FValue['a' + d] = static_cast<signed char>(10 + d);
+      FValue['A' + d] = static_cast<signed char>(10 + d);
+    }
+  }
+};
+inline constexpr THexDigitTable kHexDigitTable;
+
+// Value of a hexadecimal digit (either case), or -1. A table look-up: the JSON parser calls
+// it for every digit of a \u escape.
 inline int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+  return kHexDigitTable.FValue[static_cast<unsigned char>(c)];
 }
 
 bool SameText(std::string_view a, std::string_view b);

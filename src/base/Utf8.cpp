@@ -151,6 +151,11 @@ std::size_t DecodeUtf16Units(UnitAt unitAt, std::size_t units, bool final, char*
   std::size_t i = 0;
   while (i < units) {
     const char32_t unit = unitAt(i);
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+      ++i;
+      continue;
+    }
     if (!IsSurrogate(unit)) {
       out += EncodeUtf8(unit, out);
       ++i;

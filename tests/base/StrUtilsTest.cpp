@@ -114,3 +114,12 @@ TEST(StrUtilsTest, DequoteAndUnquote) {
     EXPECT_EQ(UnquoteText(c.FText, c.FQuote), c.FUnquoted) << c.FText;
   }
 }
+
+TEST(StrUtilsTest, HexDigitValueOverAllBytes) {
+  const std::string_view digits = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const std::size_t at = digits.find(AsciiLower(c));
+    EXPECT_EQ(HexDigitValue(c), at == std::string_view::npos ? -1 : static_cast<int>(at)) << b;
+  }
+}
