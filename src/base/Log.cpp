@@ -14,6 +14,7 @@
 
 #include "base/Errors.h"
 #include "base/StrUtils.h"
+#include "base/Utf8.h"
 
 namespace lumbrix {
 
@@ -198,15 +199,6 @@ void TFileLogAppender::Append(const std::string& line) {
 
 namespace {
 
-bool IsUtf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t CharacterCount(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return !IsUtf8Continuation(c); }));
-}
-
 // Byte offset at which the last `keep` characters of s begin.
 std::size_t OffsetOfLastCharacters(std::string_view s, std::size_t keep) {
   std::size_t pos = s.size();
@@ -237,7 +229,7 @@ void TMemoryLogAppender::Append(const std::string& line) {
 
 void TMemoryLogAppender::Trim() {
   std::string joined = Text();
-  if (CharacterCount(joined) <= MaxLength)
+  if (Utf8Length(joined) <= MaxLength)
     return;
   const std::size_t keep = MaxLength > 6 ? MaxLength - 6 : 0;
   std::string content = "......";

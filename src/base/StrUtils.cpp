@@ -108,6 +108,118 @@ std::string JoinStrings(const std::vector<std::string>& parts, std::string_view 
   return r;
 }
 
+std::string_view TextAfter(std::string_view text, std::string_view delimiter) {
+  const std::size_t at = text.find(delimiter);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at + delimiter.size());
+}
+
+std::string_view TextBefore(std::string_view text, std::string_view delimiter) {
+  const std::size_t at = text.find(delimiter);
+  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
+}
+
+std::string_view TextAfterLast(std::string_view text, char c) {
+  const std::size_t at = text.rfind(c);
+  return at == std::string_view::npos ? text : text.substr(at + 1);
+}
+
+std::string_view RemoveTrailingChar(std::string_view text, char c) {
+  if (!text.empty() && text.back() == c)
+    text.remove_suffix(1);
+  return text;
+}
+
+void SplitText(std::string_view text, std::string_view delimiter, std::vector<std::string>& list) {
+  list.clear();
+  std::string_view rest = TrimView(text);
+  if (!delimiter.empty()) {
+    for (std::size_t at = rest.find(delimiter); at != std::string_view::npos;
+         at = rest.find(delimiter)) {
+      list.emplace_back(rest.substr(0, at));
+      rest.remove_prefix(at + delimiter.size());
+    }
+  }
+  list.emplace_back(rest);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size())
+    lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string ReplaceFirst(std::string_view text, std::string_view from, std::string_view to) {
+  const std::size_t pos = from.empty() ? std::string_view::npos : text.find(from);
+  if (pos == std::string_view::npos)
+    return std::string(text);
+  std::string result;
+  result.reserve(text.size() + to.size());
+  result.append(text.substr(0, pos)).append(to).append(text.substr(pos + from.size()));
+  return result;
+}
+
+namespace {
+
+// The text inside the quotes that open `text` (which starts with `quote`), doubled quotes
+// made single; `end` is left just past the closing quote, or at the end when there is none.
+std::string QuotedPart(std::string_view text, char quote, std::size_t& end) {
+  std::string result;
+  std::size_t i = 1;
+  while (i < text.size()) {
+    if (text[i] == quote) {
+      if (i + 1 < text.size() && text[i + 1] == quote) {
+        result += quote;
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    result += text[i++];
+  }
+  end = i;
+  return result;
+}
+
+}  // namespace
+
+std::string DequoteText(std::string_view text, char quote) {
+  std::size_t end = 0;
+  std::string result =
+      !text.empty() && text.front() == quote ? QuotedPart(text, quote, end) : std::string(text);
+  const bool starts = !result.empty() && result.front() == quote;
+  const bool ends = !result.empty() && result.back() == quote;
+  if (ends && !starts)
+    result.pop_back();
+  else if (starts && !ends)
+    result.erase(0, 1);
+  if ((quote == '"' || quote == '\'') && result.size() == 2 && result[0] == quote &&
+      result[1] == quote)
+    result.clear();
+  return result;
+}
+
+std::string UnquoteText(std::string_view text, char quote) {
+  if (text.empty() || text.front() != quote)
+    return std::string(text);
+  std::size_t end = 0;
+  std::string result = QuotedPart(text, quote, end);
+  const bool consumedAll = end >= text.size();
+  if ((result.empty() || consumedAll) && text.back() != quote)
+    return std::string(text);
+  return result;
+}
+
 namespace {
 template <typename Find>
 std::string ReplaceWith(std::string_view s, std::string_view from, std::string_view to, Find find) {

@@ -17,15 +17,26 @@ inline char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-// Value of a hexadecimal digit (either case), or -1.
+// Value of each byte as a hexadecimal digit (either case), or -1.
+struct THexDigitTable {
+  signed char FValue[256];
+  constexpr THexDigitTable() : FValue{} {
+    for (int b = 0; b < 256; ++b)
+      FValue[b] = -1;
+    for (int d = 0; d < 10; ++d)
+      FValue['0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+      FValue['a' + d] = static_cast<signed char>(10 + d);
+      FValue['A' + d] = static_cast<signed char>(10 + d);
+    }
+  }
+};
+inline constexpr THexDigitTable kHexDigitTable;
+
+// Value of a hexadecimal digit (either case), or -1. A table look-up: the JSON parser calls
+// it for every digit of a \u escape.
 inline int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+  return kHexDigitTable.FValue[static_cast<unsigned char>(c)];
 }
 
 bool SameText(std::string_view a, std::string_view b);
@@ -58,6 +69,42 @@ std::string JoinStrings(const std::vector<std::string>& parts, std::string_view 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 // Like ReplaceAll, with `from` matched without case.
 std::string ReplaceAllText(std::string_view s, std::string_view from, std::string_view to);
+
+// Cutting texts apart. These compare case-sensitively. A view they return points into
+// `text`: it is valid only while the string behind `text` lives, so keep the result of a
+// temporary as a std::string.
+
+// The text after (before) the first occurrence of `delimiter`; empty when it does not occur.
+std::string_view TextAfter(std::string_view text, std::string_view delimiter);
+std::string_view TextBefore(std::string_view text, std::string_view delimiter);
+// The text after the last occurrence of `c`; the whole text when it does not occur.
+std::string_view TextAfterLast(std::string_view text, char c);
+// `text` without its last character when that is `c`.
+std::string_view RemoveTrailingChar(std::string_view text, char c);
+inline bool StartsStr(std::string_view sub, std::string_view text) {
+  return text.starts_with(sub);
+}
+inline bool EndsStr(std::string_view sub, std::string_view text) {
+  return text.ends_with(sub);
+}
+// Clears `list`, trims `text`, then adds every part before an occurrence of `delimiter` and
+// finally the rest: "a|b|" gives a, b and an empty part; an empty text gives one empty part.
+void SplitText(std::string_view text, std::string_view delimiter, std::vector<std::string>& list);
+// The lines of `text`, split at CR LF, LF or CR; a line break at the end adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+// `text` with the first occurrence of `from` replaced by `to`.
+std::string ReplaceFirst(std::string_view text, std::string_view from, std::string_view to);
+
+// Two ways of taking quotes off, kept apart because their callers rely on the differences.
+// DequoteText (paths, JSON wrappers) is lenient: it removes one pair of enclosing quotes
+// (doubled quotes inside become one), drops a quote found only at the start or only at the
+// end, and turns a text of just two quotes into an empty one.
+std::string DequoteText(std::string_view text, char quote);
+// UnquoteText (format patterns) is strict: a text that starts with `quote` loses its
+// enclosing quotes, doubled quotes inside become one and text after the closing quote is
+// dropped; a text that does not start with `quote`, or whose quote is never closed (and that
+// does not end with `quote`), is returned unchanged.
+std::string UnquoteText(std::string_view text, char quote);
 
 // Whole text as a decimal integer (leading/trailing blanks allowed); nullopt otherwise.
 std::optional<std::int64_t> TryStrToInt64(std::string_view s);

@@ -57,21 +57,35 @@ std::size_t ValidSequenceLength(const unsigned char* p, const unsigned char* end
   return 0;
 }
 
+// The code point of the well-formed sequence of n bytes at p.
+char32_t DecodeValidSequence(const unsigned char* p, std::size_t n) {
+  char32_t cp = n == 1 ? p[0] : n == 2 ? (p[0] & 0x1F) : n == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
+  for (std::size_t i = 1; i < n; ++i) {
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  return cp;
+}
+
+// Runs of ASCII are the common case: p moves past whole eight-byte words of ASCII.
+const unsigned char* SkipAsciiWords(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) {
+      break;
+    }
+    p += 8;
+  }
+  return p;
+}
+
 // Offset of the first byte that does not start a well-formed sequence, or text.size().
 std::size_t FirstInvalidUtf8(std::string_view text) {
   const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* p = begin;
   const unsigned char* end = begin + text.size();
   while (p < end) {
-    // Runs of ASCII are the common case: test eight bytes at a time.
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ull) {
-        break;
-      }
-      p += 8;
-    }
+    p = SkipAsciiWords(p, end);
     if (p >= end) {
       break;
     }
@@ -97,6 +111,87 @@ void AppendRepaired(std::string& out, std::string_view text) {
       ++p;
     }
   }
+}
+
+// Calls put for each UTF-16 code unit of utf8; a byte that starts no well-formed sequence
+// gives one U+FFFD.
+template <typename PutUnit>
+void ForEachUtf16Unit(std::string_view utf8, PutUnit put) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      put(static_cast<char16_t>(*p++));
+      continue;
+    }
+    const std::size_t n = ValidSequenceLength(p, end);
+    if (n == 0) {
+      put(static_cast<char16_t>(kReplacementChar));
+      ++p;
+      continue;
+    }
+    const char32_t cp = DecodeValidSequence(p, n);
+    p += n;
+    if (cp < 0x10000) {
+      put(static_cast<char16_t>(cp));
+    } else {
+      put(HighSurrogateOf(cp));
+      put(LowSurrogateOf(cp));
+    }
+  }
+}
+
+// Decodes `units` UTF-16 code units (unitAt(i) gives one) into out, which has room for three
+// bytes per unit, and returns the bytes written; `consumed` gets the units used. Without
+// `final`, a high surrogate in the last unit is left for the next piece.
+template <typename UnitAt>
+std::size_t DecodeUtf16Units(UnitAt unitAt, std::size_t units, bool final, char* out,
+                             std::size_t& consumed) {
+  char* const start = out;
+  std::size_t i = 0;
+  while (i < units) {
+    const char32_t unit = unitAt(i);
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+      ++i;
+      continue;
+    }
+    if (!IsSurrogate(unit)) {
+      out += EncodeUtf8(unit, out);
+      ++i;
+      continue;
+    }
+    if (IsHighSurrogate(unit)) {
+      if (i + 1 < units) {
+        const char32_t low = unitAt(i + 1);
+        if (IsLowSurrogate(low)) {
+          out += EncodeUtf8(CombineSurrogates(unit, low), out);
+          i += 2;
+          continue;
+        }
+      } else if (!final) {
+        break;
+      }
+    }
+    out += EncodeUtf8(kReplacementChar, out);  // a surrogate half without its partner
+    ++i;
+  }
+  consumed = i;
+  return static_cast<std::size_t>(out - start);
+}
+
+template <bool BigEndian>
+TUtf16Decoded DecodeUtf16BytesIn(const unsigned char* data, std::size_t size, bool final,
+                                 char* out) {
+  const auto unitAt = [data](std::size_t i) -> char32_t {
+    const unsigned char* p = data + 2 * i;
+    return BigEndian ? char32_t(p[0] << 8 | p[1]) : char32_t(p[1] << 8 | p[0]);
+  };
+  std::size_t units = 0;
+  TUtf16Decoded result;
+  result.FWritten = DecodeUtf16Units(unitAt, size / 2, final, out, units);
+  result.FConsumed = 2 * units;
+  return result;
 }
 
 }  // namespace
@@ -142,28 +237,54 @@ std::string ToValidUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  const std::size_t units = bytes.size() / 2;
-  auto unitAt = [&](std::size_t i) -> char32_t {
-    const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
-    const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return bigEndian ? char32_t((b0 << 8) | b1) : char32_t((b1 << 8) | b0);
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    const char32_t u = unitAt(i);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
-               unitAt(i + 1) <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, u);  // a lone surrogate becomes U+FFFD there
+bool IsAsciiText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = p + text.size();
+  for (p = SkipAsciiWords(p, end); p < end; ++p) {
+    if (*p >= 0x80) {
+      return false;
     }
   }
+  return true;
+}
+
+TUtf16Decoded DecodeUtf16Piece(const unsigned char* data, std::size_t size, bool bigEndian,
+                               bool final, char* out) {
+  return bigEndian ? DecodeUtf16BytesIn<true>(data, size, final, out)
+                   : DecodeUtf16BytesIn<false>(data, size, final, out);
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out(bytes.size() / 2 * 3, '\0');
+  const TUtf16Decoded decoded =
+      DecodeUtf16Piece(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       bigEndian, true, out.data());
+  out.resize(decoded.FWritten);
   return out;
+}
+
+void AppendUtf16AsUtf8(const char16_t* text, std::size_t length, std::string& out) {
+  const std::size_t had = out.size();
+  out.resize(had + 3 * length);
+  std::size_t units = 0;
+  const std::size_t written = DecodeUtf16Units(
+      [text](std::size_t i) -> char32_t { return text[i]; }, length, true, out.data() + had, units);
+  out.resize(had + written);
+}
+
+void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out) {
+  out.reserve(out.size() + utf8.size());
+  ForEachUtf16Unit(utf8, [&out](char16_t unit) { out.push_back(unit); });
+}
+
+void AppendUtf8AsUtf16Bytes(std::string_view utf8, bool bigEndian, std::string& out) {
+  out.reserve(out.size() + utf8.size() * 2);
+  ForEachUtf16Unit(utf8, [&out, bigEndian](char16_t unit) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out.push_back(bigEndian ? high : low);
+    out.push_back(bigEndian ? low : high);
+  });
 }
 
 std::string DecodeTextBytes(std::string&& bytes) {
@@ -183,62 +304,37 @@ std::string DecodeTextBytes(std::string&& bytes) {
   return std::move(bytes);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-    cp = 0xFFFD;
-  }
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 std::size_t DecodeUtf8Char(std::string_view text, char32_t& codePoint) {
   if (text.empty()) {
     return 0;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = ValidSequenceLength(p, p + text.size());
-  if (n == 0) {
-    return 0;
+  if (n > 0) {
+    codePoint = DecodeValidSequence(p, n);
   }
-  char32_t cp = n == 1 ? p[0] : n == 2 ? (p[0] & 0x1F) : n == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
-  for (std::size_t i = 1; i < n; ++i) {
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  codePoint = cp;
   return n;
 }
 
 std::size_t Utf8Length(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) {
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    count += !IsUtf8Continuation(c);
   }
   return count;
 }
 
-std::string Utf8Head(std::string_view text, std::size_t count) {
+std::size_t Utf8HeadLength(std::string_view text, std::size_t count) {
   std::size_t chars = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == count)
-        return std::string(text.substr(0, i));
+    if (!IsUtf8Continuation(text[i])) {
+      if (chars == count) {
+        return i;
+      }
       ++chars;
     }
   }
-  return std::string(text);
+  return text.size();
 }
 
 }  // namespace lumbrix

@@ -11,6 +11,7 @@
 
 #include "base/Errors.h"
 #include "base/StrUtils.h"
+#include "base/Utf8.h"
 
 namespace lumbrix {
 
@@ -52,65 +53,7 @@ std::string TwoDigits(int n) {
   return buffer;
 }
 
-void AppendUnit(std::uint16_t unit, bool bigEndian, std::string& out) {
-  const char hi = static_cast<char>(unit >> 8);
-  const char lo = static_cast<char>(unit & 0xFF);
-  out += bigEndian ? hi : lo;
-  out += bigEndian ? lo : hi;
-}
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not valid.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  std::size_t len;
-  char32_t min;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size())
-    return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80)
-      return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
-
 }  // namespace
-
-void AppendUtf16(std::string_view utf8, bool bigEndian, std::string& out) {
-  out.reserve(out.size() + utf8.size() * 2);
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t cp;
-    std::size_t len = DecodeUtf8(utf8, i, cp);
-    if (len == 0) {
-      cp = 0xFFFD;
-      len = 1;
-    }
-    i += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      AppendUnit(static_cast<std::uint16_t>(0xD800 + (cp >> 10)), bigEndian, out);
-      AppendUnit(static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF)), bigEndian, out);
-    } else {
-      AppendUnit(static_cast<std::uint16_t>(cp), bigEndian, out);
-    }
-  }
-}
 
 std::string ExpandFileNameDate(std::string_view name, int year, int month, int day, int hour,
                                int minute, int second) {
@@ -204,7 +147,7 @@ void TFileWriter::WriteText(std::string_view line) {
     case TLineEncoding::Utf16LE:
     case TLineEncoding::Utf16BE:
       FEncoded.clear();
-      AppendUtf16(line, LineEncodingOf(FEncoding) == TLineEncoding::Utf16BE, FEncoded);
+      AppendUtf8AsUtf16Bytes(line, LineEncodingOf(FEncoding) == TLineEncoding::Utf16BE, FEncoded);
       WriteBytes(FEncoded);
       return;
   }

@@ -66,8 +66,4 @@ class TFileWriter {
 std::string ExpandFileNameDate(std::string_view name, int year, int month, int day, int hour,
                                int minute, int second);
 
-// Appends UTF-8 text to `out` as UTF-16 code units in the given byte order. Bytes that are
-// not valid UTF-8 become U+FFFD.
-void AppendUtf16(std::string_view utf8, bool bigEndian, std::string& out);
-
 }  // namespace lumbrix

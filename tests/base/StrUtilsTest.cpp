@@ -48,3 +48,78 @@ TEST(StrUtilsTest, NameValueList) {
   EXPECT_EQ(list.ValueAt(2), "1");
   EXPECT_EQ(list.IndexOfName("missing"), -1);
 }
+
+TEST(StrUtilsTest, SplittingAndCuttingTexts) {
+  std::vector<std::string> parts;
+  SplitText("{}|orders^0|lines", "|", parts);
+  EXPECT_EQ(parts, (std::vector<std::string>{"{}", "orders^0", "lines"}));
+  SplitText(" a|b| ", "|", parts);
+  EXPECT_EQ(parts, (std::vector<std::string>{"a", "b", ""}));
+  SplitText("", "|", parts);
+  EXPECT_EQ(parts, (std::vector<std::string>{""}));
+  EXPECT_EQ(SplitLines("a\r\nb\rc\n\nd\n"),
+            (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
+  EXPECT_TRUE(StartsStr("ab", "abc"));
+  EXPECT_FALSE(StartsStr("AB", "abc"));
+  EXPECT_TRUE(EndsStr("bc", "abc"));
+}
+
+TEST(StrUtilsTest, CutsAtDelimiters) {
+  struct TCase {
+    const char* FName;
+    std::string_view FResult;
+    std::string_view FExpected;
+  };
+  const TCase cases[] = {
+      {"after first", TextAfter("a=b=c", "="), "b=c"},
+      {"before first", TextBefore("a=b=c", "="), "a"},
+      {"after, missing", TextAfter("abc", "="), ""},
+      {"before, missing", TextBefore("abc", "="), ""},
+      {"after last", TextAfterLast("a/b/c", '/'), "c"},
+      {"after last, missing", TextAfterLast("abc", '/'), "abc"},
+      {"trailing char", RemoveTrailingChar("abc)", ')'), "abc"},
+      {"no trailing char", RemoveTrailingChar("abc", ')'), "abc"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    EXPECT_EQ(c.FResult, c.FExpected);
+  }
+  EXPECT_EQ(ReplaceFirst("MMM MMM", "MMM", "Jan"), "Jan MMM");
+  EXPECT_EQ(ReplaceFirst("abc", "", "x"), "abc");
+}
+
+// Both ways of taking quotes off over the same texts, so the differences stay visible.
+TEST(StrUtilsTest, DequoteAndUnquote) {
+  struct TCase {
+    std::string FText;
+    char FQuote;
+    std::string FDequoted;
+    std::string FUnquoted;
+  };
+  const std::vector<TCase> cases = {
+      {"\"abc\"", '"', "abc", "abc"},
+      {"\"a\"\"b\"", '"', "a\"b", "a\"b"},
+      {"abc\"", '"', "abc", "abc\""},
+      {"\"abc", '"', "abc", "\"abc"},
+      {"{\"a\":1}", '"', "{\"a\":1}", "{\"a\":1}"},
+      {"\"\"\"\"\"\"", '"', "", "\"\""},
+      {"''''''", '\'', "", "''"},
+      {"", '"', "", ""},
+      {"[\"x\"]", '"', "[\"x\"]", "[\"x\"]"},
+      {"'#,##0'x", '\'', "#,##0", "#,##0"},
+      {"''x", '\'', "", "''x"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(DequoteText(c.FText, c.FQuote), c.FDequoted) << c.FText;
+    EXPECT_EQ(UnquoteText(c.FText, c.FQuote), c.FUnquoted) << c.FText;
+  }
+}
+
+TEST(StrUtilsTest, HexDigitValueOverAllBytes) {
+  const std::string_view digits = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const std::size_t at = digits.find(AsciiLower(c));
+    EXPECT_EQ(HexDigitValue(c), at == std::string_view::npos ? -1 : static_cast<int>(at)) << b;
+  }
+}

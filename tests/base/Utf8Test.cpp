@@ -59,5 +59,47 @@ TEST(Utf8Test, DecodesUtf16AndByteOrderMarks) {
   EXPECT_EQ(Utf8Length("a\xC3\xA9\xF0\x9F\x98\x80"), 3u);
 }
 
+TEST(Utf8Test, Utf8ToUtf16ReplacesEachBadByte) {
+  struct TCase {
+    const char* FName;
+    std::string FUtf8;
+    std::u16string FUnits;
+  };
+  const std::vector<TCase> cases = {
+      {"ascii", "ab", u"ab"},
+      {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
+      {"surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"stray byte", "a\xFF", u"a\uFFFD"},
+      {"truncated sequence", "\xE2\x82z", u"\uFFFD\uFFFDz"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.FName);
+    EXPECT_EQ(Utf8ToUtf16(c.FUtf8), c.FUnits);
+    if (IsValidUtf8(c.FUtf8)) {
+      EXPECT_EQ(Utf16ToUtf8(c.FUnits), c.FUtf8);
+    }
+  }
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(u"a") + char16_t(0xDC00) + char16_t(0xD800)),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_TRUE(IsAsciiText("plain text, long enough for the word loop"));
+  EXPECT_FALSE(IsAsciiText("plain text, long enough for the word loop\xC3\xA9"));
+}
+
+TEST(Utf8Test, Utf16BytesCarrySurrogatePairsAndReplaceInvalidBytes) {
+  std::string out;
+  AppendUtf8AsUtf16Bytes("\xF0\x9F\x98\x80", false, out);  // U+1F600
+  EXPECT_EQ(out, std::string("\x3D\xD8\x00\xDE", 4));
+  out.clear();
+  AppendUtf8AsUtf16Bytes("a\xFF", true, out);
+  EXPECT_EQ(out, std::string("\0a\xFF\xFD", 4));
+}
+
+TEST(Utf8Test, HeadCutsWholeCharacters) {
+  EXPECT_EQ(Utf8Head("a\xC3\xA9\xF0\x9F\x98\x80z", 3), "a\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8Head("ab", 5), "ab");
+  EXPECT_EQ(Utf8Head("ab", 0), "");
+}
+
 }  // namespace
 }  // namespace lumbrix

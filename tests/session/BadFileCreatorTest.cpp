@@ -246,15 +246,6 @@ TEST(TxtWriter, EncodingsWriteTheirMarkAndCodeUnits) {
   }
 }
 
-TEST(TxtWriter, Utf16CarriesSurrogatePairsAndReplacesInvalidBytes) {
-  std::string out;
-  AppendUtf16("\xF0\x9F\x98\x80", false, out);  // U+1F600
-  EXPECT_EQ(out, std::string("\x3D\xD8\x00\xDE", 4));
-  out.clear();
-  AppendUtf16("a\xFF", true, out);
-  EXPECT_EQ(out, std::string("\0a\xFF\xFD", 4));
-}
-
 TEST(TxtWriter, OptionsShapeTheLine) {
   test::TempDir dir;
   TTxtWriter writer;

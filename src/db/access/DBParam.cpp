@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "db/access/Utf16.h"
+#include "base/Utf8.h"
 
 namespace lumbrix {
 
@@ -24,16 +24,8 @@ void TDBParam::SetAsDateTime(const TDBDateTime& value) {
 void TDBParam::LoadFromStream(std::istream& stream, TFieldType type) {
   std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   if (type == ftWideMemo || type == ftWideString) {
-    std::size_t start = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE)
-      start = 2;
-    std::u16string units;
-    units.reserve((bytes.size() - start) / 2);
-    for (std::size_t i = start; i + 1 < bytes.size(); i += 2)
-      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    bytes = dbaccess::Utf16ToUtf8(units);
+    const std::size_t start = DetectBom(bytes) == TTextBom::Utf16LE ? 2 : 0;
+    bytes = Utf16ToUtf8(std::string_view(bytes).substr(start), false);
   }
   SetText(type, bytes);
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/Utf8.h"
 #include "db/access/MetaDataNames.h"
-#include "db/access/Utf16.h"
 
 namespace lumbrix {
 
@@ -59,14 +59,14 @@ SQLWCHAR* WMut(std::u16string& s) {
       break;
     length = std::clamp<SQLSMALLINT>(length, 0, static_cast<SQLSMALLINT>(text.size() - 1));
     const std::string stateText =
-        dbaccess::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5));
+        Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5));
     if (rec == 1) {
       firstState = stateText;
       firstNative = native;
     } else {
       message += '\n';
     }
-    message += dbaccess::Utf16ToUtf8(std::u16string_view(text.data(), length));
+    message += Utf16ToUtf8(std::u16string_view(text.data(), length));
     message += " (SQLSTATE " + stateText + ", native error " + std::to_string(native) + ")";
   }
   if (message.empty())
@@ -138,7 +138,7 @@ class TOdbcReader {
         FChunk.resize(std::max(FChunk.size(), std::size_t(ind / 2) - room + 1));
     }
     out.clear();
-    dbaccess::AppendUtf16AsUtf8(FWide.data(), FWide.size(), out);
+    AppendUtf16AsUtf8(FWide.data(), FWide.size(), out);
     return true;
   }
 
@@ -337,7 +337,7 @@ class TOdbcStatement : public TDBDriverStatement {
       : FApi(api), FStmt(api, SQL_HANDLE_STMT, dbc), FReader(api, FStmt) {}
 
   void Prepare(const TParsedSql& sql) override {
-    const std::u16string text = dbaccess::Utf8ToUtf16(sql.Sql);
+    const std::u16string text = Utf8ToUtf16(sql.Sql);
     FStmt.Check(FApi.PrepareW(FStmt.Get(), const_cast<SQLWCHAR*>(W(text)), SQL_NTS));
     FMarkerParams = sql.MarkerParams;
     FSlots = std::vector<TParamSlot>(FMarkerParams.size());
@@ -379,7 +379,7 @@ class TOdbcStatement : public TDBDriverStatement {
       const TFieldType type = OdbcFieldType(sqlType, columnSize);
       const bool numeric = type == ftBCD || type == ftFMTBcd;
       const int clipped = static_cast<int>(std::clamp<std::int64_t>(columnSize, 0, 1 << 30));
-      fields.emplace_back(dbaccess::Utf16ToUtf8(std::u16string_view(name.data(), nameLength)), type,
+      fields.emplace_back(Utf16ToUtf8(std::u16string_view(name.data(), nameLength)), type,
                           numeric ? 0 : clipped, numeric ? clipped : 0, numeric ? digits : 0);
       FFetchAs.push_back(FetchAsFor(sqlType));
     }
@@ -553,7 +553,7 @@ class TOdbcStatement : public TDBDriverStatement {
     const bool large = IsTextLargeObjectType(type);
     // 8-bit texts go as they are only when plain ASCII: every driver reads those the same,
     // whatever its idea of the client's code page.
-    if (type != ftWideString && type != ftWideMemo && dbaccess::IsAsciiText(text)) {
+    if (type != ftWideString && type != ftWideMemo && IsAsciiText(text)) {
       b.CType = SQL_C_CHAR;
       b.SqlType = (large || text.size() > kMaxVarcharBytes) ? SQL_LONGVARCHAR : SQL_VARCHAR;
       b.Ptr = const_cast<char*>(text.data());
@@ -563,7 +563,7 @@ class TOdbcStatement : public TDBDriverStatement {
       return;
     }
     s.Wide.clear();
-    dbaccess::AppendUtf8AsUtf16(text, s.Wide);
+    AppendUtf8AsUtf16(text, s.Wide);
     b.CType = SQL_C_WCHAR;
     b.SqlType = (large || s.Wide.size() > kMaxVargraphicUnits) ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
     b.Ptr = s.Wide.data();
@@ -587,7 +587,7 @@ class TOdbcConnection : public TDBDriverConnection {
     FEnv.Check(api.SetEnvAttr(FEnv.Get(), SQL_ATTR_ODBC_VERSION,
                               reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
     FDbc = std::make_unique<THandle>(api, SQL_HANDLE_DBC, FEnv.Get());
-    std::u16string in = dbaccess::Utf8ToUtf16(connectionString);
+    std::u16string in = Utf8ToUtf16(connectionString);
     std::u16string out(1024, u'\0');
     SQLSMALLINT outLength = 0;
     FDbc->Check(api.DriverConnectW(FDbc->Get(), nullptr, WMut(in), SQL_NTS, WMut(out),
@@ -632,7 +632,7 @@ class TOdbcConnection : public TDBDriverConnection {
                               static_cast<SQLSMALLINT>(buffer.size() * 2), &length));
     const std::size_t units =
         std::min<std::size_t>(std::max<SQLSMALLINT>(length, 0) / 2, buffer.size() - 1);
-    return dbaccess::Utf16ToUtf8(std::u16string_view(buffer.data(), units));
+    return Utf16ToUtf8(std::u16string_view(buffer.data(), units));
   }
 
   void SetAutoCommit(bool on) {
@@ -655,7 +655,7 @@ class TOdbcConnection : public TDBDriverConnection {
         escaped += FEscape;
       escaped += c;
     }
-    return dbaccess::Utf8ToUtf16(escaped);
+    return Utf8ToUtf16(escaped);
   }
 
   void ReadTables(const TNameValueList& r, TDBMetaRows& out);
@@ -685,7 +685,7 @@ void TOdbcConnection::ReadTables(const TNameValueList& r, TDBMetaRows& out) {
   std::string typeText = r.Value("TABLE_TYPE");
   if (typeText.empty())
     typeText = "TABLE,VIEW";
-  TCatalogArg type(dbaccess::Utf8ToUtf16(UpperCase(typeText)));
+  TCatalogArg type(Utf8ToUtf16(UpperCase(typeText)));
   stmt.Check(FApi.TablesW(stmt.Get(), nullptr, 0, schema.Ptr(), schema.Length(), table.Ptr(),
                           table.Length(), type.Ptr(), type.Length()));
   TOdbcReader reader(FApi, stmt);
@@ -747,8 +747,8 @@ void TOdbcConnection::ReadStatistics(const std::string& schemaName, const std::s
                                      const std::string& index, bool columns, TDBMetaRows& out) {
   THandle stmt(FApi, SQL_HANDLE_STMT, FDbc->Get());
   // SQLStatistics takes plain names, not patterns.
-  TCatalogArg schema(dbaccess::Utf8ToUtf16(schemaName));
-  TCatalogArg table(dbaccess::Utf8ToUtf16(tableName));
+  TCatalogArg schema(Utf8ToUtf16(schemaName));
+  TCatalogArg table(Utf8ToUtf16(tableName));
   stmt.Check(FApi.StatisticsW(stmt.Get(), nullptr, 0, schema.Ptr(), schema.Length(), table.Ptr(),
                               table.Length(), SQL_INDEX_ALL, SQL_QUICK));
   TOdbcReader reader(FApi, stmt);

@@ -17,14 +17,6 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-std::size_t CharCount(std::string_view text) {
-  std::size_t chars = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-      ++chars;
-  return chars;
-}
-
 bool ContainsText(const std::vector<std::string>& list, std::string_view name) {
   return std::any_of(list.begin(), list.end(),
                      [name](const std::string& item) { return SameText(item, name); });
@@ -94,7 +86,7 @@ std::string TTableCreator::NormalizeName(const std::string& name, int maxLength)
     result = ReplaceAll(result, c, "_");
   for (const std::string& c : FWideReplacedChars)
     result = ReplaceAll(result, c, "_");
-  if (CharCount(result) > static_cast<std::size_t>(maxLength))
+  if (Utf8Length(result) > static_cast<std::size_t>(maxLength))
     result = Utf8Head(result, static_cast<std::size_t>(maxLength));
   return NormalizeNameCase(result);
 }
@@ -109,7 +101,7 @@ std::string TTableCreator::NormalizeFieldName(const std::string& name) const {
 
 std::string TTableCreator::ValidateName(const std::string& label, const std::string& name,
                                         int maxLength) const {
-  if (CharCount(name) > static_cast<std::size_t>(maxLength))
+  if (Utf8Length(name) > static_cast<std::size_t>(maxLength))
     return label + " length can not > " + std::to_string(maxLength) + ".";
   std::string list;
   for (const auto* chars : {&FRemovedChars, &FReplacedChars})
@@ -161,7 +153,7 @@ std::string TTableCreator::UniqueFieldName(const std::string& original,
   std::string name = Utf8Head(original, max);
   if (!ContainsText(taken, name))
     return name;
-  if (CharCount(name) == max)
+  if (Utf8Length(name) == max)
     name = Utf8Head(name, max - 2);
   for (int n = 2;; ++n) {
     const std::string candidate = name + "_" + std::to_string(n);
@@ -236,8 +228,8 @@ void TTableCreator::BuildIndexSqls() {
     if (!IndexNamesArePerTable() && !EndsText(info.FTableName, name))
       name += "_" + info.FTableName;
     name = ReplaceAll(Utf8Head(ReplaceAll(name, " ", ""), max), ".", "_");
-    for (int attempt = 0; CharCount(name) > 3 && ContainsText(used, name); ++attempt) {
-      const std::string head = Utf8Head(name, CharCount(name) - 3);
+    for (int attempt = 0; Utf8Length(name) > 3 && ContainsText(used, name); ++attempt) {
+      const std::string head = Utf8Head(name, Utf8Length(name) - 3);
       const int number = attempt < 1000 ? static_cast<int>(random() % 100) : attempt;
       name = head + "_" + std::to_string(number);
     }

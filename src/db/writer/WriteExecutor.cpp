@@ -8,12 +8,12 @@
 #include "base/Log.h"
 #include "base/RttiUtil.h"
 #include "base/StrUtils.h"
+#include "base/Utf8.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBParam.h"
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/sql/SqlCreator.h"
-#include "session/FileWriter.h"
 #include "source/parsers/ConvertError.h"
 
 namespace lumbrix {
@@ -221,7 +221,7 @@ void TOneByOneExecutor::SetLargeObject(TDBParam& p, TFieldType type, std::string
   if (IsTextLargeObjectType(type) && FUseUnicode) {
     p.SetParamType(TParamType::ptInput);
     std::string units;
-    AppendUtf16(value, false, units);
+    AppendUtf8AsUtf16Bytes(value, false, units);
     std::istringstream stream(units);
     p.LoadFromStream(stream, type == ftOraClob ? ftWideMemo : type);
   } else if (type == ftVarBytes) {

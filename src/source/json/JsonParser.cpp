@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/StrUtils.h"
 #include "base/Utf8.h"
 #include "source/json/JsonNodeLayout.h"
 
@@ -44,46 +45,6 @@ inline bool IsWhitespace(unsigned char c) {
 }
 inline bool IsNumberChar(unsigned char c) {
   return kClasses.FClass[c] & kClassNumber;
-}
-
-// UTF-8 form of a code point into buf (4 bytes); surrogates become U+FFFD.
-std::size_t EncodeUtf8(char32_t cp, char* buf) {
-  if (cp >= 0xD800 && cp <= 0xDFFF) {
-    cp = 0xFFFD;
-  }
-  if (cp < 0x80) {
-    buf[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    buf[0] = static_cast<char>(0xC0 | (cp >> 6));
-    buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    buf[0] = static_cast<char>(0xE0 | (cp >> 12));
-    buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  buf[0] = static_cast<char>(0xF0 | (cp >> 18));
-  buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
-
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 // Where the comment skipper stands: the odd "/x" skip only applies where a value may start.
@@ -509,10 +470,10 @@ TJsonNode TdwsJSONParserState::ParseEscapedString(const char* quote, const char*
       case 'u': {
         char32_t unit = ReadHexUnit(quote, p + 2);
         p += 6;
-        if (unit >= 0xD800 && unit <= 0xDBFF && p[0] == '\\' && p[1] == 'u') {
+        if (IsHighSurrogate(unit) && p[0] == '\\' && p[1] == 'u') {
           const char32_t low = ReadHexUnit(quote, p + 2);
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          if (IsLowSurrogate(low)) {
+            unit = CombineSurrogates(unit, low);
             p += 6;
           }
         }
@@ -542,7 +503,7 @@ TJsonNode TdwsJSONParserState::ParseEscapedString(const char* quote, const char*
 unsigned TdwsJSONParserState::ReadHexUnit(const char* quote, const char* at) {
   unsigned unit = 0;
   for (int i = 0; i < 4; ++i) {
-    const int v = HexValue(static_cast<unsigned char>(at[i]));
+    const int v = HexDigitValue(at[i]);
     if (v < 0) {
       if (at[i] == 0) {
         Fail("Unterminated UnicodeString", quote);

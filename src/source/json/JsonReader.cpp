@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/StrUtils.h"
 #include "source/SourceCaches.h"
-#include "source/text/TextUtils.h"
 
 namespace lumbrix {
 

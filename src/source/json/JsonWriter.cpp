@@ -85,9 +85,8 @@ void TdwsJSONWriter::WriteString(std::string_view text, std::string& out) {
         AppendUnicodeEscape(out, static_cast<unsigned>(cp));
         i += length;
       } else {
-        const char32_t v = cp - 0x10000;
-        AppendUnicodeEscape(out, static_cast<unsigned>(0xD800 + (v >> 10)));
-        AppendUnicodeEscape(out, static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+        AppendUnicodeEscape(out, HighSurrogateOf(cp));
+        AppendUnicodeEscape(out, LowSurrogateOf(cp));
         i += length;
       }
       runStart = i;

@@ -7,7 +7,6 @@
 #include "base/StrUtils.h"
 #include "source/json/JsonErrors.h"
 #include "source/text/TextFileUtils.h"
-#include "source/text/TextUtils.h"
 
 namespace lumbrix {
 
@@ -86,7 +85,7 @@ std::string CleanJsonText(const std::string& fileName) {
     return text;
   }
   if (text.front() != '{' && text.starts_with("data(")) {
-    return RemoveTrailingChar(TextAfter(text, "data("), ')');
+    return std::string(RemoveTrailingChar(TextAfter(text, "data("), ')'));
   }
   if (text.front() == '#') {
     while (text.starts_with("#")) {
@@ -95,14 +94,14 @@ std::string CleanJsonText(const std::string& fileName) {
     return text;
   }
   if (text.front() != '{' && text.front() != '[') {
-    return "{" + TextAfter(text, "{");
+    return "{" + std::string(TextAfter(text, "{"));
   }
   if (text.front() == '[') {
     return text;
   }
   const std::string_view rest = TrimView(std::string_view(text).substr(1));
   if (rest.starts_with("[")) {
-    return RemoveTrailingChar(rest, '}');
+    return std::string(RemoveTrailingChar(rest, '}'));
   }
   return text;
 }

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "base/StrUtils.h"
-#include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
 
@@ -91,7 +90,7 @@ std::string TDB2DateFormatParser::GetSqlFormat(std::string_view format, std::str
   result = ReplaceAll(result, UpperCase("Excel Time"), "HH24:MI:SS");
   result = ReplaceAll(result, " TZR", "");
   result = ReplaceAll(result, "TZR", "");
-  result = parser_text::ReplaceFirst(result, "T", " ");
+  result = ReplaceFirst(result, "T", " ");
   if (result.ends_with('Z'))
     result.pop_back();
   return result;

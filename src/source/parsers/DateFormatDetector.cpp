@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "base/StrUtils.h"
-#include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
 
@@ -338,9 +337,9 @@ bool TDateFormatDetector::MatchEntry(std::size_t index, std::string_view subject
 std::string TDateFormatDetector::DetectionSubject(std::string_view text) {
   std::string subject = UpperCase(TrimView(text));
   if (subject.starts_with('"'))
-    subject = parser_text::UnquoteText(subject, '"');
+    subject = UnquoteText(subject, '"');
   if (subject.starts_with('\''))
-    subject = parser_text::UnquoteText(subject, '\'');
+    subject = UnquoteText(subject, '\'');
   return subject;
 }
 

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "base/DBKindNames.h"
-#include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
 

@@ -1,7 +1,6 @@
 #include "source/parsers/DateLocaleTranslator.h"
 
 #include "base/StrUtils.h"
-#include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
 
@@ -28,8 +27,8 @@ bool TDateLocaleTranslator::HasLocalAmPm(std::string_view value) const {
 }
 
 std::string TDateLocaleTranslator::TranslateAmPm(std::string_view value) const {
-  std::string result = parser_text::ReplaceFirst(value, FAmPm[0], "AM");
-  return parser_text::ReplaceFirst(result, FAmPm[1], "PM");
+  std::string result = ReplaceFirst(value, FAmPm[0], "AM");
+  return ReplaceFirst(result, FAmPm[1], "PM");
 }
 
 bool TDateLocaleTranslator::HasLocalMonthName(std::string_view value) const {
@@ -42,14 +41,14 @@ bool TDateLocaleTranslator::HasLocalMonthName(std::string_view value) const {
 std::string TDateLocaleTranslator::TranslateMonthNames(std::string_view value) const {
   std::string result(value);
   for (std::size_t i = 0; i < FLocalMonths.size(); ++i)
-    result = parser_text::ReplaceFirst(result, FLocalMonths[i], EnglishMonths()[i]);
+    result = ReplaceFirst(result, FLocalMonths[i], EnglishMonths()[i]);
   return result;
 }
 
 std::string TDateLocaleTranslator::MonthNumber(std::string_view word) const {
   std::string result = LowerCase(TranslateMonthNames(word));
   for (std::size_t i = 0; i < EnglishMonths().size(); ++i)
-    result = parser_text::ReplaceFirst(result, EnglishMonths()[i], std::to_string(i + 1));
+    result = ReplaceFirst(result, EnglishMonths()[i], std::to_string(i + 1));
   return result;
 }
 

@@ -4,7 +4,6 @@
 
 #include "base/StrUtils.h"
 #include "source/parsers/ConvertError.h"
-#include "source/parsers/TextHelpers.h"
 
 namespace lumbrix {
 
@@ -64,10 +63,7 @@ std::string ReplaceChars(std::string_view text, char from, std::string_view to) 
 }
 
 std::string TextBetweenWrapper(std::string_view text, std::string_view opening) {
-  std::string_view rest = parser_text::TextAfter(text, opening);
-  if (!rest.empty() && rest.back() == ')')
-    rest.remove_suffix(1);
-  return std::string(rest);
+  return std::string(RemoveTrailingChar(TextAfter(text, opening), ')'));
 }
 
 }  // namespace
@@ -140,7 +136,7 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
     case TNumberFormat::nfNethedland:
       // The sign moves to the front for every target: "150-" is no number in any locale.
       if (!result.empty() && result.back() == '-')
-        result = "-" + std::string(parser_text::TextBefore(result, "-"));
+        result = "-" + std::string(TextBefore(result, "-"));
       if (!(forParameter && localeComma))
         result = ReplaceChars(RemoveChars(result, '.'), ',', ".");
       break;
@@ -151,7 +147,7 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
       result = HexToDecimal(text);
       break;
     case TNumberFormat::nfDollar:
-      result = std::string(parser_text::TextAfter(text, "$"));
+      result = std::string(TextAfter(text, "$"));
       break;
     case TNumberFormat::nfNumberInt:
       result = TextBetweenWrapper(text, "NumberInt(");
@@ -170,9 +166,9 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
   if (forParameter && !FDecimalSeparator.empty() && !localeComma)
     result = ReplaceChars(result, '.', FDecimalSeparator);
   if (result.starts_with('\''))
-    result = parser_text::UnquoteText(result, '\'');
+    result = UnquoteText(result, '\'');
   if (result.starts_with('"'))
-    result = parser_text::UnquoteText(result, '"');
+    result = UnquoteText(result, '"');
   return Trim(result);
 }
 

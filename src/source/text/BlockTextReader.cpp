@@ -200,61 +200,18 @@ bool TBlockTextReader::Refill() {
 }
 
 void TBlockTextReader::DecodeUtf16(const unsigned char* data, std::size_t size, bool final) {
-  const bool big = FDecoding == TDecoding::Utf16BE;
-  auto* out = reinterpret_cast<unsigned char*>(FBuf.get() + FEnd);
-  const unsigned char* const start = out;
-  std::size_t i = 0;
-  auto unitAt = [&](std::size_t k) -> char32_t {
-    return big ? char32_t(data[k] << 8 | data[k + 1]) : char32_t(data[k + 1] << 8 | data[k]);
-  };
-  auto put = [&](char32_t cp) {
-    if (cp < 0x80) {
-      *out++ = static_cast<unsigned char>(cp);
-    } else if (cp < 0x800) {
-      *out++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
-      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *out++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
-      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    } else {
-      *out++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    }
-  };
-  while (i + 1 < size) {
-    const char32_t unit = unitAt(i);
-    if (unit < 0xD800 || unit > 0xDFFF) {
-      put(unit);
-      i += 2;
-      continue;
-    }
-    if (unit <= 0xDBFF) {
-      if (i + 3 < size) {
-        const char32_t low = unitAt(i + 2);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-          i += 4;
-          continue;
-        }
-      } else if (!final) {
-        break;  // the low half may come with the next read
-      }
-    }
-    put(0xFFFD);  // a surrogate half without its partner
-    i += 2;
-  }
-  if (i < size) {
+  char* const out = FBuf.get() + FEnd;
+  const TUtf16Decoded decoded =
+      DecodeUtf16Piece(data, size, FDecoding == TDecoding::Utf16BE, final, out);
+  FEnd += decoded.FWritten;
+  if (decoded.FConsumed < size) {
     if (final) {
-      put(0xFFFD);  // a dangling odd byte at the end of the file
+      FEnd += EncodeUtf8(kReplacementChar, out + decoded.FWritten);  // a dangling odd byte
     } else {
-      FCarryCount = size - i;
-      std::memcpy(FCarry, data + i, FCarryCount);
+      FCarryCount = size - decoded.FConsumed;
+      std::memcpy(FCarry, data + decoded.FConsumed, FCarryCount);
     }
   }
-  FEnd += std::size_t(out - start);
 }
 
 std::size_t TBlockTextReader::FindBreak() {

@@ -12,7 +12,6 @@
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
 #include "source/text/BlockTextReader.h"
-#include "source/text/TextUtils.h"
 
 namespace lumbrix {
 
@@ -55,20 +54,6 @@ std::string ReadHead(const std::string& fileName, std::size_t size) {
   std::string head(size, '\0');
   head.resize(ReadAt(file.File, head.data(), size, 0));
   return head;
-}
-
-// Cuts `text` after `count` characters (code points), never inside one.
-void CutAfterCharacters(std::string& text, std::size_t count) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == count) {
-        text.resize(i);
-        return;
-      }
-      ++chars;
-    }
-  }
 }
 
 }  // namespace
@@ -253,7 +238,7 @@ std::string FileHeadText(const std::string& fileName, int count) {
     text += kCrLf;
     chars += Utf8Length(reader.CurrentLine()) + kCrLf.size();
   }
-  CutAfterCharacters(text, wanted);
+  text.resize(Utf8HeadLength(text, wanted));
   return text;
 }
 

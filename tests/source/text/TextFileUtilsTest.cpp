@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "source/text/TextUtils.h"
+#include "base/StrUtils.h"
 #include "source/text/TxtFileLineCounter.h"
 #include "support/TestSupport.h"
 
@@ -156,49 +156,9 @@ TEST(TextFileUtilsTest, FileExcerptPicksHeadOrBothEnds) {
   EXPECT_TRUE(head.ends_with("111\r\n\r\n...\r\n\r\n\r\n"));
 }
 
-TEST(TextUtilsTest, SplittingAndCuttingTexts) {
-  std::vector<std::string> parts;
-  SplitText("{}|orders^0|lines", "|", parts);
-  EXPECT_EQ(parts, (std::vector<std::string>{"{}", "orders^0", "lines"}));
-  SplitText(" a|b| ", "|", parts);
-  EXPECT_EQ(parts, (std::vector<std::string>{"a", "b", ""}));
-  SplitText("", "|", parts);
-  EXPECT_EQ(parts, (std::vector<std::string>{""}));
-  EXPECT_EQ(TextAfter("a=b=c", "="), "b=c");
-  EXPECT_EQ(TextBefore("a=b=c", "="), "a");
-  EXPECT_EQ(TextAfter("abc", "="), "");
-  EXPECT_EQ(TextBefore("abc", "="), "");
-  EXPECT_EQ(TextAfterLast("a/b/c", '/'), "c");
-  EXPECT_EQ(TextAfterLast("abc", '/'), "abc");
-  EXPECT_EQ(RemoveTrailingChar("abc)", ')'), "abc");
-  EXPECT_EQ(RemoveTrailingChar("abc", ')'), "abc");
-  EXPECT_TRUE(StartsStr("ab", "abc"));
-  EXPECT_FALSE(StartsStr("AB", "abc"));
-  EXPECT_TRUE(EndsStr("bc", "abc"));
+TEST(TextFileUtilsTest, FileNameWithoutExtKeepsInnerDots) {
   EXPECT_EQ(FileNameWithoutExt("/data/in/orders.2024.json"), "orders.2024");
   EXPECT_EQ(FileNameWithoutExt("plain"), "plain");
-}
-
-TEST(TextUtilsTest, DequoteText) {
-  struct TCase {
-    std::string Text;
-    char Quote;
-    std::string Expected;
-  };
-  const std::vector<TCase> cases = {
-      {"\"abc\"", '"', "abc"},
-      {"\"a\"\"b\"", '"', "a\"b"},
-      {"abc\"", '"', "abc"},
-      {"\"abc", '"', "abc"},
-      {"{\"a\":1}", '"', "{\"a\":1}"},
-      {"\"\"\"\"\"\"", '"', ""},
-      {"''''''", '\'', ""},
-      {"", '"', ""},
-      {"[\"x\"]", '"', "[\"x\"]"},
-  };
-  for (const TCase& c : cases) {
-    EXPECT_EQ(DequoteText(c.Text, c.Quote), c.Expected) << c.Text;
-  }
 }
 
 }  // namespace
