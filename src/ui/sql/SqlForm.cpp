@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,9 +44,12 @@ namespace {
 const QString kSqlFilter = QStringLiteral("Sql file (*.sql)");
 constexpr std::size_t kLongMemo = 100;
 
-QAction* MakeAction(QObject* parent, const char* name, const QString& caption, const QString& hint,
-                    const char* icon) {
-  auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, parent);
+QAction* MakeAction(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                    const char* icon, QStyle::StandardPixmap fallback = QStyle::SP_CustomBase) {
+  QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+  if (themed.isNull() && fallback != QStyle::SP_CustomBase)
+    themed = parent->style()->standardIcon(fallback);
+  auto* action = new QAction(themed, caption, parent);
   action->setObjectName(QString::fromLatin1(name));
   action->setToolTip(hint);
   action->setStatusTip(hint);
@@ -140,23 +144,23 @@ TSqlForm::~TSqlForm() {
 
 void TSqlForm::BuildActions() {
   FActLoad = MakeAction(this, "actLoad", QStringLiteral("Open"), QStringLiteral("Open Sql File"),
-                        "document-open");
+                        "document-open", QStyle::SP_DialogOpenButton);
   FActLoad->setShortcut(QKeySequence::Open);
   connect(FActLoad, &QAction::triggered, this, &TSqlForm::OpenSqlFile);
   FActSave = MakeAction(this, "actSave", QStringLiteral("Save"), QStringLiteral("Save Sql"),
-                        "document-save");
+                        "document-save", QStyle::SP_DialogSaveButton);
   FActSave->setShortcut(QKeySequence::Save);
   connect(FActSave, &QAction::triggered, this, &TSqlForm::SaveSql);
   FActClear = MakeAction(this, "actClear", QStringLiteral("Clear"), QStringLiteral("Clear Text"),
-                         "edit-clear");
+                         "edit-clear", QStyle::SP_DialogResetButton);
   connect(FActClear, &QAction::triggered, this, [this] { FEditor->clear(); });
   FActRunSql = MakeAction(this, "actRunSql", QStringLiteral("Run"), QStringLiteral("Execute"),
-                          "media-playback-start");
+                          "media-playback-start", QStyle::SP_MediaPlay);
   FActRunSql->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
   FActRunSql->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(FActRunSql, &QAction::triggered, this, &TSqlForm::RunSql);
   FActPause = MakeAction(this, "actPause", QStringLiteral("Stop Execute"),
-                         QStringLiteral("Stop Fetch"), "media-playback-stop");
+                         QStringLiteral("Stop Fetch"), "media-playback-stop", QStyle::SP_MediaStop);
   connect(FActPause, &QAction::triggered, this, &TSqlForm::StopExecute);
   FActWrap = MakeAction(this, "actWrap", QStringLiteral("Word Wrap"), QStringLiteral("Word Wrap"),
                         "format-justify-left");
@@ -171,17 +175,19 @@ void TSqlForm::BuildActions() {
   FActFont = MakeAction(this, "actFont", QStringLiteral("Font"), QStringLiteral("Font"),
                         "preferences-desktop-font");
   connect(FActFont, &QAction::triggered, this, &TSqlForm::ChooseGridFont);
-  FActInsert = MakeAction(this, "actInsert", QStringLiteral("Insert"),
-                          QStringLiteral("Insert record"), "list-add");
+  FActInsert =
+      MakeAction(this, "actInsert", QStringLiteral("Insert"), QStringLiteral("Insert record"),
+                 "list-add", QStyle::SP_FileDialogNewFolder);
   connect(FActInsert, &QAction::triggered, this, &TSqlForm::InsertGridRow);
   FActDelete = MakeAction(this, "actDelete", QStringLiteral("Delete"),
-                          QStringLiteral("Delete record"), "list-remove");
+                          QStringLiteral("Delete record"), "list-remove", QStyle::SP_TrashIcon);
   connect(FActDelete, &QAction::triggered, this, &TSqlForm::DeleteGridRow);
   FActPost = MakeAction(this, "actPost", QStringLiteral("Post"), QStringLiteral("Post edit"),
-                        "dialog-ok-apply");
+                        "dialog-ok-apply", QStyle::SP_DialogApplyButton);
   connect(FActPost, &QAction::triggered, this, &TSqlForm::PostEdits);
-  FActCancel = MakeAction(this, "actCancel", QStringLiteral("Cancel"),
-                          QStringLiteral("Cancel edit"), "dialog-cancel");
+  FActCancel =
+      MakeAction(this, "actCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel edit"),
+                 "dialog-cancel", QStyle::SP_DialogCancelButton);
   connect(FActCancel, &QAction::triggered, this, &TSqlForm::CancelEdits);
 }
 
@@ -206,7 +212,7 @@ void TSqlForm::BuildLayout() {
   toolBar->setObjectName(QStringLiteral("ToolBar2"));
   toolBar->setAccessibleName(QStringLiteral("SQL Tools"));
   toolBar->setOrientation(Qt::Vertical);
-  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (QAction* action : {FActLoad, FActSave, FActClear, FActRunSql, FActPause, FActWrap})
     toolBar->addAction(action);
   NameButton(toolBar, FActLoad, "tbLoad");
@@ -222,7 +228,10 @@ void TSqlForm::BuildLayout() {
   auto* lexer = new QsciLexerSQL(FEditor);
   FEditor->setLexer(lexer);
   FEditor->setMarginType(0, QsciScintilla::NumberMargin);
-  FEditor->setMarginWidth(0, QStringLiteral("00000"));
+  FEditor->setMarginWidth(0, QStringLiteral("0000"));
+  // The horizontal scroll bar only when a line is wider than the editor.
+  FEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  FEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
   FEditor->setMarginLineNumbers(0, true);
   FEditor->setUtf8(true);
   FEditor->addAction(FActRunSql);
