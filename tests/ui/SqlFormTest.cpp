@@ -31,14 +31,25 @@
 namespace lumbrix::ui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "lumbrix-test";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for all cases, ended before the program's own exit handlers run (a static
+// one would outlive the Qt state its destructor needs).
+class TAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+ private:
+  int FArgc = 1;
+  char FName[16] = "lumbrix-test";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApp;
+};
+
+[[maybe_unused]] const auto* const kAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
 
 void Exec(TDBConnection& connection, const std::string& sql) {
   TDBQuery query(&connection);
@@ -57,7 +68,6 @@ std::string Scalar(TDBConnection& connection, const std::string& sql) {
 class SqlFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     RegisterDBKindClasses();
     FFile = FDir.File("work.db");
     FFactory = std::make_unique<TDBObjectFactory>("Sqlite");
