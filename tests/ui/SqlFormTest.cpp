@@ -26,6 +26,7 @@
 #include "db/factory/DBObjectFactory.h"
 #include "support/TestSupport.h"
 #include "ui/sql/PanDBGrid.h"
+#include "ui/sql/SqlMruList.h"
 #include "ui/sql/SqlResultModel.h"
 
 namespace lumbrix::ui {
@@ -112,6 +113,7 @@ class SqlFormTest : public ::testing::Test {
     return FForm->ResultModel()->index(row, col).data(Qt::EditRole).toString();
   }
 
+  test::ScopedUserHome FHome;
   test::TempDir FDir;
   std::string FFile;
   std::unique_ptr<TDBObjectFactory> FFactory;
@@ -318,6 +320,7 @@ TEST_F(SqlFormTest, SavingWritesTheFileAndAnEmptyEditorSavesNothing) {
   FForm->SetSqlText("select 1");
   EXPECT_TRUE(FForm->SaveSqlFile(file));
   EXPECT_EQ(FForm->StatusText(), "Sql File \"" + file + "\" Saved");
+  EXPECT_EQ(TSqlMruList().Files(), std::vector<std::string>{file.toStdString()});
   FForm->SetSqlText("");
   FForm->LoadSqlFile(file);
   EXPECT_EQ(FForm->SqlText(), "select 1");
