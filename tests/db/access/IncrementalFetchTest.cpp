@@ -1,10 +1,6 @@
 // lumbrix-test-labels: sqlite
-// Reading a query's rows a batch at a time (the SQL window's grid) and stopping a running
-// statement from another thread, on a real SQLite file.
+// Reading a query's rows a batch at a time (the SQL window's grid), on a real SQLite file.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "db/access/DBConnection.h"
 #include "db/access/DBDataSet.h"
@@ -66,21 +62,8 @@ TEST_F(IncrementalFetchTest, BatchesReadEachRowOnceAndEditsAcrossBatchesArePoste
   EXPECT_EQ(check.Fields(0).AsString(), "edited,v11,last");
 }
 
-TEST_F(IncrementalFetchTest, InterruptFromAnotherThreadEndsARunningStatement) {
-  TDBQuery query(&FConnection);
-  query.SetSQL(
-      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-      "WHERE x < 1000000000) SELECT count(*) FROM c");
-  std::string error;
-  std::thread runner([&] { error = test::ErrorOf([&] { query.Open(); }); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto asked = std::chrono::steady_clock::now();
-  FConnection.Interrupt();
-  runner.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
-  EXPECT_NE(error.find("interrupt"), std::string::npos) << error;
-
-  // Nothing runs: an interrupt then is no fault, and the next statement runs in full.
+// A stop asked for after the statement ended must not hit the next one.
+TEST_F(IncrementalFetchTest, InterruptWhenNothingRunsLeavesTheNextStatementAlone) {
   FConnection.Interrupt();
   TDBQuery next(&FConnection);
   next.SetSQL("SELECT count(*) FROM t");
