@@ -26,6 +26,7 @@
 #include "db/factory/DBObjectFactory.h"
 #include "support/TestSupport.h"
 #include "ui/sql/PanDBGrid.h"
+#include "ui/sql/SqlExecution.h"
 #include "ui/sql/SqlMruList.h"
 #include "ui/sql/SqlResultModel.h"
 
@@ -145,6 +146,11 @@ TEST_F(SqlFormTest, UpdateShowsTheAffectedTotalInBlack) {
   EXPECT_EQ(lines[0], "2 Affected");
   EXPECT_TRUE(lines[1].endsWith(" seconds. "));
   EXPECT_FALSE(FForm->MessageIsError());
+
+  // A script that ends with a query shows that query's rows.
+  RunWithF8("update t set v = 'y' where id = 3;\nselect v from t where id = 3");
+  EXPECT_TRUE(FForm->GridShown());
+  EXPECT_EQ(Cell(0, 0), "y");
 }
 
 TEST_F(SqlFormTest, FailingStatementShowsItsErrorInRedAndStopsTheScript) {
@@ -181,6 +187,14 @@ TEST_F(SqlFormTest, EditedCellPostedIsInTheDatabaseFile) {
   other.Connect();
   EXPECT_EQ(Scalar(other, "select v from t where id = 2"), "changed");
   EXPECT_EQ(Scalar(other, "select v from t where id = 1"), "one");
+
+  // Rows that do not come from one table cannot be written back; the grid stays.
+  RunWithF8("select a.v, b.v from t a join t b on b.id = a.id + 1");
+  FForm->ResultModel()->setData(FForm->ResultModel()->index(0, 0), "7", Qt::EditRole);
+  EXPECT_FALSE(FForm->PostEdits());
+  EXPECT_TRUE(FForm->MessageIsError());
+  EXPECT_TRUE(FForm->GridShown());
+  EXPECT_TRUE(FForm->StatusText().contains("does not read one table"));
 }
 
 TEST_F(SqlFormTest, StopExecuteEndsALongQueryWhileTheWindowPaints) {
@@ -310,6 +324,25 @@ TEST_F(SqlFormTest, ClickOnABinaryOrLongMemoCellShowsItInTheTextViewer) {
                       grid->visualRect(FForm->ResultModel()->index(0, col)).center());
   }
   EXPECT_EQ(shown, QStringList({"00FF10", "line one\nline two"}));
+}
+
+// Which statements run as a query, and which table posted edits go to.
+TEST(SqlExecutionTest, QueryTextAndTheTableEditsGoTo) {
+  EXPECT_TRUE(TSqlExecution::IsQueryText("  SELECT 1"));
+  EXPECT_TRUE(TSqlExecution::IsQueryText("pragma table_info(t)"));
+  EXPECT_FALSE(TSqlExecution::IsQueryText("insert into t select 1"));
+  EXPECT_FALSE(TSqlExecution::CountableQuery("PRAGMA table_info(t)"));
+  EXPECT_FALSE(TSqlExecution::CountableQuery("select * from t pivot (x)"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"select * from t", "t"},
+      {"SELECT a, b FROM s.orders WHERE a > 1 ORDER BY b;", "s.orders"},
+      {"select * from \"My Table\" limit 10", "\"My Table\""},
+      {"select * from t a join u b on a.id = b.id", ""},
+      {"select * from t, u", ""},
+      {"update t set a = 1", ""},
+  };
+  for (const auto& [sql, table] : cases)
+    EXPECT_EQ(TSqlExecution::SelectedTable(sql), table) << sql;
 }
 
 TEST_F(SqlFormTest, SavingWritesTheFileAndAnEmptyEditorSavesNothing) {

@@ -38,7 +38,7 @@ bool TSqlExecution::CountableQuery(const std::string& sql) {
 std::string TSqlExecution::SelectedTable(const std::string& sql) {
   // One table after FROM, perhaps with a schema, and nothing that joins a second one.
   static const std::regex pattern(
-      R"(^\s*select\s[\s\S]*?\sfrom\s+((?:"[^"]+"|[\w$#@]+)(?:\.(?:"[^"]+"|[\w$#@]+))?)\s*(?:where\s[\s\S]*|order\s[\s\S]*|;)?\s*$)",
+      R"(^\s*select\s[\s\S]*?\sfrom\s+((?:"[^"]+"|[\w$#@]+)(?:\.(?:"[^"]+"|[\w$#@]+))?)\s*(?:(?:where|order|limit|fetch)\s[\s\S]*|;)?\s*$)",
       std::regex::icase);
   std::smatch match;
   if (!std::regex_match(sql, match, pattern))

@@ -234,7 +234,8 @@ void TSqlForm::BuildLayout() {
   FEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
   FEditor->setMarginLineNumbers(0, true);
   FEditor->setUtf8(true);
-  FEditor->addAction(FActRunSql);
+  // F8 and F5 run from anywhere in the window, the grid included.
+  addAction(FActRunSql);
 
   FPnlGrid = new QWidget(this);
   FPnlGrid->setObjectName(QStringLiteral("pnlGrid"));
