@@ -60,6 +60,7 @@ void CreateTable(TDBConnection& connection, const std::string& name, long rows) 
 
 struct TOpenFigures {
   double FirstRowsMs = 0;
+  double RunMs = 0;
   long KbBefore = 0;
   long KbFirstRows = 0;
   long KbScrolled = 0;
@@ -86,15 +87,23 @@ TOpenFigures OpenInWindow(TDBObjectFactory& factory, const std::string& table, l
   QElapsedTimer clock;
   clock.start();
   form.SetSqlAndRun(QString::fromStdString("select * from " + table));
+  TSqlResultModel* model = form.ResultModel();
+  // The rows show while the record count still runs; the run ends with the count.
+  const auto noteFirstRows = [&] {
+    if (figures.FirstRowsMs == 0 && form.GridShown() && model->rowCount() > 0) {
+      form.repaint();
+      figures.FirstRowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      figures.KbFirstRows = ResidentKb();
+    }
+  };
   while (form.Running()) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
+    noteFirstRows();
     QThread::usleep(200);
   }
-  form.repaint();
-  figures.FirstRowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  figures.KbFirstRows = ResidentKb();
+  noteFirstRows();
+  figures.RunMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
-  TSqlResultModel* model = form.ResultModel();
   figures.FetchedFirst = model->FetchedRows();
   const QString status = form.StatusText();
   bool ok = Check(form.GridShown(), "grid shown");
@@ -120,9 +129,9 @@ TOpenFigures OpenInWindow(TDBObjectFactory& factory, const std::string& table, l
 
 void Print(const char* label, long rows, const TOpenFigures& f) {
   std::printf(
-      "%-6s %8ld rows: first rows shown %7.1f ms, rows read %lld (after 10 pages %lld); "
-      "RSS before %ld KB, first rows +%ld KB, scrolled +%ld KB%s\n",
-      label, rows, f.FirstRowsMs, static_cast<long long>(f.FetchedFirst),
+      "%-6s %8ld rows: first rows shown %7.1f ms (run with count %7.1f ms), rows read %lld "
+      "(after 10 pages %lld); RSS before %ld KB, first rows +%ld KB, scrolled +%ld KB%s\n",
+      label, rows, f.FirstRowsMs, f.RunMs, static_cast<long long>(f.FetchedFirst),
       static_cast<long long>(f.FetchedScrolled), f.KbBefore, f.KbFirstRows - f.KbBefore,
       f.KbScrolled - f.KbBefore, f.Correct ? "" : "  WRONG");
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "ui/sql/SqlResultModel.h"
 
@@ -118,6 +119,12 @@ void TPanDBGrid::CopySelection() {
   QApplication::restoreOverrideCursor();
   if (!text.isEmpty())
     QApplication::clipboard()->setText(text);
+}
+
+void TPanDBGrid::FetchIfAtEnd() {
+  if (FModel && verticalScrollBar()->value() == verticalScrollBar()->maximum() &&
+      FModel->canFetchMore({}))
+    FModel->fetchMore({});
 }
 
 void TPanDBGrid::PasteToCell() {

@@ -39,6 +39,9 @@ class TPanDBGrid : public QTableView {
   void CopySelection();
   // Puts the clipboard's text into the current cell.
   void PasteToCell();
+  // Reads the next rows when the view stands at the end of those read (after a pause in
+  // reading, such as while a record count ran).
+  void FetchIfAtEnd();
 
  public slots:
   void selectAll() override;

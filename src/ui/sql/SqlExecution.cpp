@@ -72,8 +72,12 @@ void TSqlExecution::OpenQuery(const std::string& sql, const TSqlRunRequest& requ
   FData.BeginLoad(FQuery);
   FData.FetchFrom(FQuery, request.FirstBatch);
   outcome.QueryOpen = true;
-  if (request.RecordCount && CountableQuery(sql))
+  if (request.RecordCount && CountableQuery(sql)) {
+    // Counting may take long on a big table; the rows are shown meanwhile.
+    if (OnFirstRows)
+      OnFirstRows();
     outcome.RecordCount = CountRecords(sql);
+  }
 }
 
 std::optional<std::int64_t> TSqlExecution::CountRecords(const std::string& sql) {

@@ -44,6 +44,9 @@ class TSqlExecution {
 
   // Called on the running thread whenever the affected total passes a multiple of 1000.
   std::function<void(std::int64_t total)> OnAffectedProgress;
+  // Called on the running thread when a query's first rows are in the data set and only
+  // its record count is still to come; from then on the run no longer touches the data set.
+  std::function<void()> OnFirstRows;
 
   TSqlRunOutcome Run(const TSqlRunRequest& request);
 

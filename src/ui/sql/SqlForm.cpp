@@ -416,11 +416,27 @@ void TSqlForm::StartRun(const QString& sql) {
         [this, total] { SetMessage(QStringLiteral("Executing... %1 Affected").arg(total), false); },
         Qt::QueuedConnection);
   };
+  FExecution->OnFirstRows = [this] {
+    QMetaObject::invokeMethod(this, &TSqlForm::ShowFirstRows, Qt::QueuedConnection);
+  };
+  FRowsShown = false;
   FEditor->viewport()->setCursor(Qt::WaitCursor);
   FWorker = QThread::create([this, request] { FOutcome = FExecution->Run(request); });
   connect(FWorker, &QThread::finished, this, &TSqlForm::OnRunFinished);
   SetRunning(true);
   FWorker->start();
+}
+
+void TSqlForm::ShowFirstRows() {
+  // The run may have ended (and shown the rows) before this queued call arrives.
+  if (!FWorker || FRowsShown)
+    return;
+  FRowsShown = true;
+  FMemInfo->clear();
+  FModel->SetSource(FData.get(), FQuery.get());
+  ShowGrid(true);
+  FGrid->FitColumns();
+  FStatusPanel->setText(QStringLiteral("Counting records..."));
 }
 
 void TSqlForm::StopExecute() {
@@ -444,9 +460,11 @@ void TSqlForm::OnRunFinished() {
     SetMessageColour(true);
   }
   if (FOutcome.QueryOpen) {
-    FModel->SetSource(FData.get(), FQuery.get());
+    if (!FRowsShown) {
+      FModel->SetSource(FData.get(), FQuery.get());
+      FGrid->FitColumns();
+    }
     ShowGrid(true);
-    FGrid->FitColumns();
     QString status;
     if (FRecordCountOn && FOutcome.RecordCount)
       status = QStringLiteral("%1 record(s)  ").arg(*FOutcome.RecordCount);
@@ -463,6 +481,9 @@ void TSqlForm::SetRunning(bool running) {
   FActRunSql->setEnabled(!running);
   FActPause->setEnabled(running);
   FModel->SetFetchBlocked(running);
+  // Rows that could not be read while the count ran are read now if the view wants them.
+  if (!running)
+    FGrid->FetchIfAtEnd();
   for (QAction* action : {FActPost, FActInsert, FActDelete, FActCancel, FActPasteGrid})
     action->setEnabled(!running);
 }

@@ -86,6 +86,7 @@ class TSqlForm : public QWidget {
   QToolBar* BuildNavigator();
   void StartRun(const QString& sql);
   void OnRunFinished();
+  void ShowFirstRows();
   void SetMessage(const QString& text, bool isError);
   void AddMessage(const QString& text);
   void SetMessageColour(bool isError);
@@ -117,6 +118,8 @@ class TSqlForm : public QWidget {
   qint64 FAffectedTotal = 0;
   bool FMessageIsError = false;
   bool FRecordCountOn = false;
+  // Whether this run's first rows are in the grid already (shown while the count runs).
+  bool FRowsShown = false;
   std::string FRunSql;
 
   QsciScintilla* FEditor = nullptr;
