@@ -64,6 +64,13 @@ class TDBConnection {
   // driver cannot tell.
   bool IsConnectionDead() { return FDriver && FDriver->IsConnectionDead(); }
 
+  // The one call that may come from another thread than the one running the connection's
+  // statements: asks the running statement to stop (see TDBDriverConnection::Interrupt).
+  void Interrupt() {
+    if (FDriver)
+      FDriver->Interrupt();
+  }
+
   // One transaction at a time; starting a second one raises.
   void StartTransaction();
   // Commit and Rollback do nothing when no transaction is active.

@@ -71,13 +71,23 @@ void BindValue(TDBParam& p, const TDBField& field, const TDBDataSet::TValue& val
 }  // namespace
 
 void TDBDataSet::LoadFrom(TDBQuery& query) {
+  BeginLoad(query);
+  FetchFrom(query, static_cast<std::size_t>(-1));
+}
+
+void TDBDataSet::BeginLoad(TDBQuery& query) {
   FFields.clear();
   FRows.clear();
+  FVisible.clear();
   for (std::size_t i = 0; i < query.FieldCount(); ++i) {
     const TDBField& f = query.Fields(i);
     FFields.emplace_back(f.FieldName(), f.DataType(), f.Size(), f.Precision(), f.Scale());
   }
-  for (; query.Active() && !query.Eof(); query.Next()) {
+}
+
+std::size_t TDBDataSet::FetchFrom(TDBQuery& query, std::size_t maxRows) {
+  std::size_t fetched = 0;
+  for (; fetched < maxRows && query.Active() && !query.Eof(); ++fetched, query.Next()) {
     TRow row;
     row.Values.reserve(FFields.size());
     for (std::size_t i = 0; i < FFields.size(); ++i) {
@@ -86,8 +96,19 @@ void TDBDataSet::LoadFrom(TDBQuery& query) {
     }
     row.Original = row.Values;
     FRows.push_back(std::move(row));
+    FVisible.push_back(FRows.size() - 1);
   }
-  RebuildVisible();
+  return fetched;
+}
+
+void TDBDataSet::AppendFrom(TDBDataSet&& other) {
+  for (TRow& row : other.FRows) {
+    FRows.push_back(std::move(row));
+    if (FRows.back().State != TRowState::Deleted)
+      FVisible.push_back(FRows.size() - 1);
+  }
+  other.FRows.clear();
+  other.FVisible.clear();
 }
 
 int TDBDataSet::FieldIndex(std::string_view name) const {

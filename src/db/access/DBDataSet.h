@@ -24,6 +24,14 @@ class TDBDataSet {
   // Reads the field definitions and every remaining row of an open query; the query is at
   // its end afterwards. Pending changes are dropped.
   void LoadFrom(TDBQuery& query);
+  // Reads only the field definitions of an open query and drops all rows, so that the rows
+  // can then be read a batch at a time with FetchFrom while the query stays open.
+  void BeginLoad(TDBQuery& query);
+  // Appends at most `maxRows` further rows of the query (as left by BeginLoad or an earlier
+  // FetchFrom) and returns how many it appended; fewer than asked means the query's end.
+  std::size_t FetchFrom(TDBQuery& query, std::size_t maxRows);
+  // Moves the rows of another set (read from the same query, same fields) behind these.
+  void AppendFrom(TDBDataSet&& other);
 
   std::size_t FieldCount() const { return FFields.size(); }
   const TDBField& FieldDef(std::size_t index) const { return FFields[index]; }

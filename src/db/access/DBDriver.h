@@ -61,6 +61,10 @@ class TDBDriverConnection {
   // Whether the driver knows the connection to be gone (asked without a round trip to the
   // server); false when it cannot tell.
   virtual bool IsConnectionDead() { return false; }
+  // Asks a statement of this connection that is running on another thread to stop; it then
+  // fails with the driver's "interrupted" or "cancelled" error. Safe to call from any thread
+  // while the connection lives; does nothing when no statement runs.
+  virtual void Interrupt() {}
   virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
   // already unquoted.

@@ -65,6 +65,7 @@ const TOdbcApi& TOdbcApi::Load(const std::string& path, TOdbcLenWidth width) {
   Resolve(lib, *api, "SQLTablesW", api->TablesW);
   Resolve(lib, *api, "SQLColumnsW", api->ColumnsW);
   Resolve(lib, *api, "SQLStatisticsW", api->StatisticsW);
+  ResolveOptional(lib, "SQLCancel", api->Cancel);
   slot = std::move(api);
   return *slot;
 }

@@ -82,6 +82,8 @@ struct TOdbcApi {
   decltype(&::SQLTablesW) TablesW = nullptr;
   decltype(&::SQLColumnsW) ColumnsW = nullptr;
   decltype(&::SQLStatisticsW) StatisticsW = nullptr;
+  // Optional: null when the library does not export it.
+  decltype(&::SQLCancel) Cancel = nullptr;
 
   // Loads (or returns the already loaded) library. Raises EDBError naming the file and the
   // loader's message when it cannot be loaded or lacks an entry point.

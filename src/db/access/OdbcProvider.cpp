@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "base/Utf8.h"
 #include "db/access/MetaDataNames.h"
@@ -331,10 +333,39 @@ void TypesFor(TFieldType type, SQLSMALLINT& cType, SQLSMALLINT& sqlType) {
   }
 }
 
+// The statement handles of one connection, so that another thread can cancel the one that
+// runs. A handle is in the set from its allocation until just before it is freed.
+class TLiveStatements {
+ public:
+  void Add(SQLHSTMT stmt) {
+    std::lock_guard lock(FMutex);
+    FHandles.insert(stmt);
+  }
+  void Remove(SQLHSTMT stmt) {
+    std::lock_guard lock(FMutex);
+    FHandles.erase(stmt);
+  }
+  // SQLCancel on a handle that runs nothing has no effect for an ODBC 3 application.
+  void CancelAll(const TOdbcApi& api) {
+    if (!api.Cancel)
+      return;
+    std::lock_guard lock(FMutex);
+    for (SQLHSTMT stmt : FHandles)
+      api.Cancel(stmt);
+  }
+
+ private:
+  std::mutex FMutex;
+  std::set<SQLHSTMT> FHandles;
+};
+
 class TOdbcStatement : public TDBDriverStatement {
  public:
-  TOdbcStatement(const TOdbcApi& api, SQLHDBC dbc)
-      : FApi(api), FStmt(api, SQL_HANDLE_STMT, dbc), FReader(api, FStmt) {}
+  TOdbcStatement(const TOdbcApi& api, SQLHDBC dbc, TLiveStatements& live)
+      : FApi(api), FStmt(api, SQL_HANDLE_STMT, dbc), FReader(api, FStmt), FLive(live) {
+    FLive.Add(FStmt.Get());
+  }
+  ~TOdbcStatement() override { FLive.Remove(FStmt.Get()); }
 
   void Prepare(const TParsedSql& sql) override {
     const std::u16string text = Utf8ToUtf16(sql.Sql);
@@ -578,6 +609,7 @@ class TOdbcStatement : public TDBDriverStatement {
   std::vector<int> FMarkerParams;
   std::vector<TParamSlot> FSlots;
   std::vector<TFetchAs> FFetchAs;
+  TLiveStatements& FLive;
 };
 
 class TOdbcConnection : public TDBDriverConnection {
@@ -619,8 +651,10 @@ class TOdbcConnection : public TDBDriverConnection {
   }
 
   std::unique_ptr<TDBDriverStatement> CreateStatement() override {
-    return std::make_unique<TOdbcStatement>(FApi, FDbc->Get());
+    return std::make_unique<TOdbcStatement>(FApi, FDbc->Get(), FLive);
   }
+
+  void Interrupt() override { FLive.CancelAll(FApi); }
 
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& r) override;
 
@@ -664,6 +698,8 @@ class TOdbcConnection : public TDBDriverConnection {
                       bool columns, TDBMetaRows& out);
 
   const TOdbcApi& FApi;
+  // Before the handles, so it outlives them.
+  TLiveStatements FLive;
   THandle FEnv;
   std::unique_ptr<THandle> FDbc;
   bool FConnected = false;

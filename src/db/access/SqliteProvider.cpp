@@ -245,6 +245,8 @@ class TSqliteConnection : public TDBDriverConnection {
   }
   ~TSqliteConnection() override { sqlite3_close_v2(FDb); }
 
+  void Interrupt() override { sqlite3_interrupt(FDb); }
+
   // Raises for a missing file that may not be created.
   static int OpenFlags(const TDBConnectParams& params) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;

@@ -3,6 +3,9 @@
 // provider over the DB2 rig (PostgreSQL through unixODBC and psqlODBC).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 #include <map>
@@ -509,6 +512,28 @@ TEST_P(DBProviderTest, CachedUpdatesAreWrittenBackByKey) {
   } catch (const EDBError& e) {
     EXPECT_STREQ(e.what(), "Record not found or changed by another user");
   }
+}
+
+// The SQL window's "Stop Execute": SQLite's interrupt, SQLCancel through ODBC.
+TEST_P(DBProviderTest, InterruptFromAnotherThreadEndsARunningStatement) {
+  TDBQuery query(&FConnection);
+  query.SetParamCheck(false);
+  query.SetSQL(GetParam().Rig ? "select pg_sleep(60)"
+                              : "with recursive c(x) as (select 1 union all select x + 1 from c "
+                                "where x < 1000000000) select count(*) from c");
+  std::string error;
+  std::thread runner([&] { error = test::ErrorOf([&] { query.Open(); }); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto asked = std::chrono::steady_clock::now();
+  FConnection.Interrupt();
+  runner.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+  const std::string lower = LowerCase(error);
+  EXPECT_TRUE(lower.find("interrupt") != std::string::npos ||
+              lower.find("cancel") != std::string::npos)
+      << error;
+  // The connection goes on working.
+  EXPECT_EQ(Scalar("select 1 + 1"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, DBProviderTest, ::testing::ValuesIn(kProviders),
