@@ -1,5 +1,6 @@
 // lumbrix-test-labels: gui
 // lumbrix-test-libs: lumbrix_ui
+#include "support/QtTestApp.h"
 #include "ui/dialogs/AboutDlg.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,7 @@
 namespace lumbrix::ui {
 namespace {
 
-// One application for the suite, gone before the process's own exit handlers run (Qt's
-// clean-up routines must not outlive it).
-class AboutDlgTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lumbrix-test";
-    static char* argv[] = {name, nullptr};
-    FApp = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { FApp.reset(); }
-
-  static std::unique_ptr<QApplication> FApp;
-};
-
-std::unique_ptr<QApplication> AboutDlgTest::FApp;
+class AboutDlgTest : public ::testing::Test {};
 
 TEST_F(AboutDlgTest, TextNamesVersionAndEveryLibraryWithItsLicence) {
   const QString text = AboutText();

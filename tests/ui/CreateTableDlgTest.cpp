@@ -31,6 +31,7 @@
 #include "db/logon/DBLogon.h"
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CreateTableColumnsModel.h"
 #include "ui/dialogs/CreateTableDlg.h"
@@ -43,18 +44,6 @@ namespace {
 
 using M = TCreateTableColumnsModel;
 using I = TCreateTableIndexesModel;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "lumbrix-test";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    RunUnitStartup();
-  }
-}
 
 // Runs action on the next modal window of type T once it is up; the modal loop keeps the
 // timer going.
@@ -98,7 +87,7 @@ class TSqliteDatabase {
 // Settings (the default field type) come from a home folder of the test's own.
 class CreateTableDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureApplication(); }
+  void SetUp() override { RunUnitStartup(); }
   test::ScopedUserHome FHome;
 };
 

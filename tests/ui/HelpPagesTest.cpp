@@ -14,27 +14,12 @@
 #include <memory>
 
 #include "app/CmdLineUsage.h"
+#include "support/QtTestApp.h"
 
 namespace lumbrix::ui {
 namespace {
 
-// One application for the suite, gone before the process's own exit handlers run (Qt's
-// clean-up routines must not outlive it).
-class HelpPagesTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lumbrix-test";
-    static char* argv[] = {name, nullptr};
-    FApp = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { FApp.reset(); }
-
-  static std::unique_ptr<QApplication> FApp;
-};
-
-std::unique_ptr<QApplication> HelpPagesTest::FApp;
+class HelpPagesTest : public ::testing::Test {};
 
 QString ReadText(const QString& fileName) {
   QFile file(fileName);

@@ -29,6 +29,7 @@
 #include "db/logon/DB2DBLogonOption.h"
 #include "db/logon/DBLogon.h"
 #include "db/logon/SqliteDBLogonOption.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/logon/ConfigCliDlg.h"
 #include "ui/logon/DB2LogonForm.h"
@@ -38,19 +39,6 @@
 namespace lumbrix::ui {
 namespace {
 
-// One application for all cases, never destroyed: Qt's own statics are gone by the time a
-// static QApplication would be.
-QApplication& Application() {
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lumbrix-test";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 TUserInterfaceHooks LogonHooks() {
   TUserInterfaceHooks hooks;
   AppendLogonWindowClasses(hooks.WindowClasses);
@@ -59,10 +47,7 @@ TUserInterfaceHooks LogonHooks() {
 
 class LogonFormsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Application();
-    RunUnitStartup();
-  }
+  void SetUp() override { RunUnitStartup(); }
 
   // The kind's logon object with its dialog made by the core, its messages recorded and its
   // questions answered with Answer.
@@ -346,7 +331,7 @@ TEST_F(LogonFormsTest, CliDriverDialogRefusesAnEmptyFolderAndStoresAGivenOne) {
 
 // Acts on the modal dialog that is up next, once it shows.
 void WhenModalShows(std::function<void(QDialog&)> action) {
-  auto* timer = new QTimer(&Application());
+  auto* timer = new QTimer(QApplication::instance());
   QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       timer->deleteLater();

@@ -24,6 +24,7 @@
 #include "db/access/DBQuery.h"
 #include "db/factory/DBKindRegistration.h"
 #include "db/factory/DBObjectFactory.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/sql/PanDBGrid.h"
 #include "ui/sql/SqlExecution.h"
@@ -32,26 +33,6 @@
 
 namespace lumbrix::ui {
 namespace {
-
-// One application for all cases, ended before the program's own exit handlers run (a static
-// one would outlive the Qt state its destructor needs).
-class TAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  int FArgc = 1;
-  char FName[16] = "lumbrix-test";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-};
-
-[[maybe_unused]] const auto* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
 
 void Exec(TDBConnection& connection, const std::string& sql) {
   TDBQuery query(&connection);
