@@ -79,9 +79,8 @@ bool HasDisplay() {
   return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("QT_QPA_PLATFORM");
 }
 
-void InstallInteractiveMode(int& argc, char** argv) {
+TUserInterfaceHooks DesktopHooks() {
   TUserInterfaceHooks hooks;
-  hooks.InteractiveRunner = [&argc, argv](TLumbrin& app) { return RunDesktop(app, argc, argv); };
   hooks.ErrorReporter = ShowError;
   hooks.ExceptionReporter = [](const std::string& title, const std::string& errors) {
     if (QApplication::instance())
@@ -100,6 +99,12 @@ void InstallInteractiveMode(int& argc, char** argv) {
   hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
   AppendLogonWindowClasses(hooks.WindowClasses);
   AppendCreateTableWindowClass(hooks.WindowClasses);
+  return hooks;
+}
+
+void InstallInteractiveMode(int& argc, char** argv) {
+  TUserInterfaceHooks hooks = DesktopHooks();
+  hooks.InteractiveRunner = [&argc, argv](TLumbrin& app) { return RunDesktop(app, argc, argv); };
   InstallUserInterface(hooks);
 }
 

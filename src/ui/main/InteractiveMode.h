@@ -1,6 +1,13 @@
 #pragma once
 
+#include "app/UserInterface.h"
+
 namespace lumbrix::ui {
+
+// Everything the desktop program installs except the runner: the dialogs that show errors
+// and ask questions, and the window classes the core makes by name. Tests install these to
+// drive the real windows under their own event loop.
+TUserInterfaceHooks DesktopHooks();
 
 // Installs the user interface (InstallUserInterface): the runner that creates
 // the Qt application and the main window, and the dialog that shows errors. argc and argv
