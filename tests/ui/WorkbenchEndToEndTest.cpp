@@ -25,6 +25,7 @@
 #include "app/UserInterface.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
+#include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/FormManager.h"
@@ -38,26 +39,6 @@ namespace lumbrix::ui {
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// One Qt application for the process, gone before the process's static objects are, which
-// Qt's own clean-up needs.
-class TQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
- private:
-  int FArgc = 1;
-  char FName[13] = "lumbrix-test";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-};
-
-[[maybe_unused]] const auto* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 void Exec(TDBConnection& connection, const std::string& sql) {
   TDBQuery query(&connection);
