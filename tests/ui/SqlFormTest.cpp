@@ -24,6 +24,7 @@
 #include "db/access/DBQuery.h"
 #include "db/factory/DBKindRegistration.h"
 #include "db/factory/DBObjectFactory.h"
+#include "support/DBTestSupport.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/sql/PanDBGrid.h"
@@ -34,19 +35,8 @@
 namespace lumbrix::ui {
 namespace {
 
-void Exec(TDBConnection& connection, const std::string& sql) {
-  TDBQuery query(&connection);
-  query.SetParamCheck(false);
-  query.SetSQL(sql);
-  query.Execute();
-}
-
-std::string Scalar(TDBConnection& connection, const std::string& sql) {
-  TDBQuery query(&connection);
-  query.SetSQL(sql);
-  query.Open();
-  return query.Fields(0).AsString();
-}
+using test::Exec;
+using test::Scalar;
 
 class SqlFormTest : public ::testing::Test {
  protected:

@@ -25,6 +25,7 @@
 #include "app/UserInterface.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
+#include "support/DBTestSupport.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/main/AppSettings.h"
@@ -40,19 +41,8 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-void Exec(TDBConnection& connection, const std::string& sql) {
-  TDBQuery query(&connection);
-  query.SetParamCheck(false);
-  query.SetSQL(sql);
-  query.Execute();
-}
-
-std::string Scalar(TDBConnection& connection, const std::string& sql) {
-  TDBQuery query(&connection);
-  query.SetSQL(sql);
-  query.Open();
-  return query.Fields(0).AsString();
-}
+using test::Exec;
+using test::Scalar;
 
 // A connection of its own to the file, independent of everything the program holds.
 std::unique_ptr<TDBConnection> OpenFile(const std::string& fileName) {

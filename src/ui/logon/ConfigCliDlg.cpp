@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "db/logon/DB2DBLogonOption.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 
@@ -35,15 +36,10 @@ TConfigCliDlg::TConfigCliDlg(QWidget* parent) : QDialog(parent) {
   browse->setAccessibleName("Browse");
   row->addWidget(browse);
   layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  buttons->button(QDialogButtonBox::Ok)->setAccessibleName("OK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName("Cancel");
+  auto* buttons = NamedOkCancelButtons(this);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(buttons, &QDialogButtonBox::accepted, this, &TConfigCliDlg::OkClicked);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(browse, &QToolButton::clicked, this, &TConfigCliDlg::Browse);
 }
 

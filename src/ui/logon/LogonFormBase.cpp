@@ -24,6 +24,7 @@
 #include "db/logon/SSHConnection.h"
 #include "db/logon/SSHConnectionOption.h"
 #include "ui/framework/HelpPages.h"
+#include "ui/framework/WaitCursor.h"
 
 namespace lumbrix::ui {
 
@@ -38,15 +39,6 @@ std::optional<QPoint>& KindSwitchPosition() {
   static std::optional<QPoint> position;
   return position;
 }
-
-// The hour-glass for the length of a connect, restored on every way out.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 

@@ -19,6 +19,7 @@
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
 #include "ui/dialogs/CreateTableDlg.h"
+#include "ui/framework/WaitCursor.h"
 #include "ui/main/ErrorDisplay.h"
 #include "ui/main/ThemeIcon.h"
 
@@ -44,15 +45,6 @@ QAction* MakeAction(QObject* parent, const QString& name, const QString& caption
   action->setEnabled(false);
   return action;
 }
-
-// Restores the cursor however the refresh ends.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 

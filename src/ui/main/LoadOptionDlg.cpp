@@ -11,7 +11,7 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/tablecreate/FieldTypeNameMap.h"
 #include "db/tablecreate/TableCreator.h"
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 
@@ -22,14 +22,11 @@ TLoadOptionDlg::TLoadOptionDlg(QWidget* parent) : QDialog(parent) {
   FFieldType->setEditable(false);
   auto* form = new QFormLayout;
   form->addRow("Default Field Type", FFieldType);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "btnOK", "OK");
-  Named(buttons->button(QDialogButtonBox::Cancel), "btnCancel", "Cancel");
+  auto* buttons = NamedOkCancelButtons(this);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     SaveSettings();
     accept();
   });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 

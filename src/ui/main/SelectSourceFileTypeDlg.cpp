@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 
@@ -31,11 +31,8 @@ TSelectSourceFileTypeDlg::TSelectSourceFileTypeDlg(QWidget* parent) : QDialog(pa
     fromLayout->addWidget(button);
   }
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "btnOK", "OK");
-  Named(buttons->button(QDialogButtonBox::Cancel), "btnCancel", "Cancel");
+  auto* buttons = NamedOkCancelButtons(this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FFormat);

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "session/MruList.h"
+#include "ui/framework/NamedWidget.h"
 #include "ui/main/AppSettings.h"
-#include "ui/main/NamedWidget.h"
 #include "ui/main/ThemeIcon.h"
 
 namespace lumbrix::ui {

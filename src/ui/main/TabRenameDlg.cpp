@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 
@@ -19,11 +19,8 @@ TTabRenameDlg::TTabRenameDlg(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout;
   form->addRow("Current Tab name: ", FCurrent);
   form->addRow("New Tab name: ", FEdit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Named(buttons->button(QDialogButtonBox::Ok), "btnOK", "OK");
-  Named(buttons->button(QDialogButtonBox::Cancel), "btnCancel", "Cancel");
+  auto* buttons = NamedOkCancelButtons(this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);

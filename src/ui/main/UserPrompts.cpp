@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "ui/main/NamedWidget.h"
+#include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include "ui/framework/WaitCursor.h"
 #include "ui/sql/SqlResultModel.h"
 
 namespace lumbrix::ui {
@@ -114,9 +115,11 @@ QString TPanDBGrid::SelectionText() {
 }
 
 void TPanDBGrid::CopySelection() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString text = SelectionText();
-  QApplication::restoreOverrideCursor();
+  QString text;
+  {
+    TWaitCursor wait;
+    text = SelectionText();
+  }
   if (!text.isEmpty())
     QApplication::clipboard()->setText(text);
 }
