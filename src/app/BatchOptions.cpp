@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/Errors.h"
+#include "base/SafeFile.h"
 #include "db/logon/LogonOption.h"
 
 namespace lumbrix {
@@ -77,16 +78,28 @@ std::string TBatchOptions::GetCommandLine() const {
 void TBatchOptions::CreateBatchFile() {
   // The interpreter line lets the script be started directly, by a scheduler too.
   const std::string text = "#!/bin/sh\n" + GetCommandLine() + "\n";
-  std::FILE* file = std::fopen(BatchFile.c_str(), "wb");
-  if (!file)
-    throw EInOutError("Cannot create file \"" + BatchFile + "\"", errno);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written)
-    throw EInOutError("Cannot write file \"" + BatchFile + "\"", errno);
-  // Executable for whoever may read it (the umask decides as for any new file).
+  // Never through a link: the script is written beside the session, where another user
+  // may have planted one. Executable for whoever may read it (the umask decides as for any
+  // new file).
+  const int fd = OpenOutputFile(BatchFile, TOutputOpen::Truncate, 0777);
+  if (fd < 0)
+    throw EInOutError("Cannot create file \"" + BatchFile + "\": " + OutputFileErrorText(errno),
+                      errno);
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::chmod(BatchFile.c_str(), 0777 & ~mask);
+  bool written = ::fchmod(fd, 0777 & ~mask) == 0;
+  std::string_view rest = text;
+  while (written && !rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    written = n > 0;
+    if (written)
+      rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  const int error = errno;
+  if (::close(fd) != 0 || !written)
+    throw EInOutError("Cannot write file \"" + BatchFile + "\"", written ? errno : error);
 }
 
 bool TLogonBatchOptions::Validate() {

@@ -132,6 +132,10 @@ bool TCmdLineProcessor::Execute() {
     NoteOutcome(TRunExitCode::NothingRan);
     return false;
   }
+  if (!Param("db2_password").empty() || !Param("password").empty())
+    WriteStderrLine(RunContext().AppName +
+                    ": warning: a password on the command line can be read by every user of "
+                    "this computer; give it in db2_password_file= or LUMBRIX_DB2_PASSWORD.");
   FLogFile = Param("logfile");
   // Checked before the first line is written: that line would already be in the file.
   const std::string clash = LogFileClash();
@@ -163,10 +167,10 @@ bool TCmdLineProcessor::Execute() {
 
 const std::vector<std::string>& TDBConvertCmdLineProcessor::ParamNames() {
   static const std::vector<std::string> names = {
-      "logfile",  "workspace",    "session",  "source_sql",   "dest_sql", "sql",
-      "dbtype",   "database",     "createdb", "db2_server",   "server",   "db2_username",
-      "username", "db2_password", "password", "db2_protocol", "protocol", "db2_hostname",
-      "hostname", "db2_port",     "port",     "db2_unicode"};
+      "logfile",  "workspace",    "session",  "source_sql",   "dest_sql",         "sql",
+      "dbtype",   "database",     "createdb", "db2_server",   "server",           "db2_username",
+      "username", "db2_password", "password", "db2_protocol", "protocol",         "db2_hostname",
+      "hostname", "db2_port",     "port",     "db2_unicode",  "db2_password_file"};
   return names;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Log.h"
+#include "base/StrUtils.h"
 
 namespace lumbrix {
 
@@ -67,6 +68,25 @@ void TIniFile::Refresh(bool forWriting) const {
   FLoaded = true;
 }
 
+bool IniTextHoldsPassword(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos) {
+      const std::string key = Trim(line.substr(0, equals));
+      const std::string value = Trim(line.substr(equals + 1));
+      if ((SameText(key, "Password") || SameText(key, "SSHPassword")) && !value.empty())
+        return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 void TIniFile::Changed(bool textChanged) {
   if (!textChanged)
     return;
@@ -86,7 +106,8 @@ void TIniFile::Changed(bool textChanged) {
 void TIniFile::UpdateFile() {
   if (!FModified)
     return;
-  WriteFileAtomically(FFileName, FDocument.Serialize());
+  const std::string text = FDocument.Serialize();
+  WriteFileAtomically(FFileName, text, IniTextHoldsPassword(text));
   FModified = false;
   FStamp = GetFileStamp(FFileName);
 }

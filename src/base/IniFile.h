@@ -75,6 +75,10 @@ class TIniFile {
   mutable TIniDocument FDocument;
 };
 
+// True when an INI text gives a logon's "Password" or "SSHPassword" a value: such a file is
+// kept from other users (0600), whatever form the password is stored in.
+bool IniTextHoldsPassword(std::string_view text);
+
 // The reader through which option loading goes. The platform's profile reader stops a value
 // at a fixed buffer (2,047 characters, or 307,200 in the long-value reader) and silently cuts
 // what lies beyond; here every value loads whole whatever its length, so a long column list

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "base/Errors.h"
+#include "base/SafeFile.h"
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
 
@@ -52,24 +53,20 @@ namespace {
 TLogWriteFailureHandler gLogWriteFailureHandler;
 
 [[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
-  EInOutError failure(
-      "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
-      error);
+  EInOutError failure("I/O error " + std::to_string(error) + ": " + OutputFileErrorText(error) +
+                          " (" + fileName + ")",
+                      error);
   if (gLogWriteFailureHandler)
     gLogWriteFailureHandler(fileName, failure.what());
   throw failure;
 }
 
-// An existing log is appended to wherever its name leads; a new one is created with O_EXCL,
-// which never follows a link, so a link that leads nowhere cannot plant it elsewhere. Two
-// runs that create the same log at once both end up appending to it.
+// A log is never opened through a link: one planted beside the session would have the run
+// append to whatever it leads to. A new log is created exclusively; two runs that create
+// the same log at once both end up appending to it.
 int OpenForAppend(const std::string& fileName) {
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(fileName.c_str(), kFlags);
-    if (fd >= 0 || errno != ENOENT)
-      return fd;
-    fd = ::open(fileName.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    const int fd = OpenOutputFile(fileName, TOutputOpen::Append, 0644);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
@@ -82,15 +79,48 @@ void SetLogWriteFailureHandler(TLogWriteFailureHandler handler) {
   gLogWriteFailureHandler = std::move(handler);
 }
 
+namespace {
+
+// Control characters written as escapes, so that a value can never start a line of its own
+// and pass for the program's; a very long text is cut (a bad row keeps its whole value in
+// the bad-row file, the log only needs to recognise it).
+void AppendLogText(std::string& line, std::string_view text) {
+  std::size_t keep = std::min(text.size(), kMaxLogTextBytes);
+  while (keep < text.size() && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+    --keep;  // not inside a character
+  const std::string_view kept = text.substr(0, keep);
+  for (const char c : kept) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      line += c;
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += '\t';
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      line += "\\x";
+      line += kHex[u >> 4];
+      line += kHex[u & 15];
+    }
+  }
+  if (kept.size() < text.size())
+    line += "... (" + std::to_string(text.size() - kept.size()) + " more bytes)";
+}
+
+}  // namespace
+
 void AppendLogLine(const std::string& fileName, std::string_view text) {
   if (fileName.empty())
     return;
   std::string line;
-  line.reserve(text.size() + 30);
+  line.reserve(std::min(text.size(), kMaxLogTextBytes) + 64);
   line += '[';
   line += LogTimestamp();
   line += "] ";
-  line += text;
+  AppendLogText(line, text);
   line += '\n';
   const int fd = OpenForAppend(fileName);
   if (fd < 0)

@@ -18,9 +18,15 @@ const char* LogLevelPrefix(TLogLevel level);
 // Local time as "yyyy-mm-dd hh:mm:ss:zzz".
 std::string LogTimestamp();
 
+// The most bytes of one text that a log file line holds.
+inline constexpr std::size_t kMaxLogTextBytes = 8192;
+
 // Appends "[" + timestamp + "] " + text and a line break to fileName with one
-// open-write-close, creating the file when missing. The line goes out in a single write so
-// that a crash never leaves half a line behind. An empty fileName writes nothing. Raises
+// open-write-close, creating the file when missing. Control characters of the text are
+// written as escapes (a line feed as "\n", a carriage return as "\r", others as "\xHH"; a
+// tab stays), so one call gives exactly one line; a text longer than kMaxLogTextBytes is cut
+// at a character boundary and ends in "... (<n> more bytes)". The line goes out in a single write
+// so that a crash never leaves half a line behind. An empty fileName writes nothing. Raises
 // EInOutError when the file cannot be opened, written or closed.
 void AppendLogLine(const std::string& fileName, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -70,14 +71,14 @@ fs::path ResolveTarget(const std::string& fileName) {
 }
 
 // Creates a fresh temporary file beside the target; the process umask applies to its mode.
-int CreateTemporary(const fs::path& target, std::string& tempName) {
+int CreateTemporary(const fs::path& target, std::string& tempName, mode_t mode) {
   static std::atomic<unsigned> counter{0};
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
                           "-" + std::to_string(counter++)))
                    .string();
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
@@ -126,7 +127,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& fileName) {
   return content;
 }
 
-void WriteFileAtomically(const std::string& fileName, std::string_view content) {
+void WriteFileAtomically(const std::string& fileName, std::string_view content, bool privateFile) {
   const fs::path target = ResolveTarget(fileName);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -134,13 +135,16 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     RaiseWriteError(fileName, errno);
 
   std::string tempName;
-  TFileDescriptor fd(CreateTemporary(target, tempName));
+  TFileDescriptor fd(CreateTemporary(target, tempName, privateFile ? 0600 : 0666));
   if (fd.Get() < 0)
     RaiseWriteError(fileName, errno);
+  mode_t mode = exists ? old.st_mode & 07777 : 0;
+  if (exists && privateFile)
+    mode &= ~mode_t(077);
   int error = 0;
   if (!WriteAll(fd.Get(), content))
     error = errno;
-  else if (exists && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
+  else if (exists && ::fchmod(fd.Get(), mode) != 0)
     error = errno;
   else if (::fsync(fd.Get()) != 0)
     error = errno;
@@ -152,6 +156,143 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content) 
     ::unlink(tempName.c_str());
     RaiseWriteError(fileName, error);
   }
+}
+
+void WriteCopyFile(const std::string& fileName, std::string_view content, mode_t mode) {
+  std::string tempName;
+  TFileDescriptor fd(CreateTemporary(fs::path(fileName), tempName, 0600));
+  if (fd.Get() < 0)
+    RaiseWriteError(fileName, errno);
+  int error = 0;
+  if (!WriteAll(fd.Get(), content))
+    error = errno;
+  else if (::fchmod(fd.Get(), mode & 07777) != 0)
+    error = errno;
+  else if (::fsync(fd.Get()) != 0)
+    error = errno;
+  else if (fd.Close() != 0)
+    error = errno;
+  else if (::rename(tempName.c_str(), fileName.c_str()) != 0)
+    error = errno;
+  if (error != 0) {
+    ::unlink(tempName.c_str());
+    RaiseWriteError(fileName, error);
+  }
+}
+
+namespace {
+
+constexpr const char* kProgramFileMark = "user.lumbrix.written";
+
+bool IsDevicePath(const std::string& fileName) {
+  return fileName.starts_with("/dev/") || fileName.starts_with("/proc/self/fd/");
+}
+
+bool HasProgramFileMark(const std::string& fileName) {
+  char value[4];
+  return ::lgetxattr(fileName.c_str(), kProgramFileMark, value, sizeof value) > 0;
+}
+
+[[noreturn]] void RaiseMoveError(const std::string& fileName, int error) {
+  throw EInOutError(
+      "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
+      error);
+}
+
+}  // namespace
+
+int OpenOutputFile(const std::string& fileName, TOutputOpen how, mode_t mode) {
+  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+  if (how == TOutputOpen::Append)
+    flags |= O_APPEND;
+  if (!IsDevicePath(fileName))
+    flags |= O_NOFOLLOW;
+  int fd = -1;
+  if (how != TOutputOpen::CreateNew)
+    fd = ::open(fileName.c_str(), flags);
+  bool created = false;
+  if (how == TOutputOpen::CreateNew || (fd < 0 && errno == ENOENT)) {
+    // O_EXCL never follows a link, not even one that leads nowhere.
+    fd = ::open(fileName.c_str(), flags | O_CREAT | O_EXCL, mode);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST && how != TOutputOpen::CreateNew) {
+      struct stat st {};
+      if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        errno = ELOOP;
+    }
+  }
+  if (fd < 0)
+    return -1;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  else if (how == TOutputOpen::Truncate && S_ISREG(st.st_mode) && !created &&
+           ::ftruncate(fd, 0) != 0)
+    error = errno;
+  if (error == 0) {
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0)
+      error = errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  if (created)
+    MarkAsProgramFile(fd);
+  return fd;
+}
+
+std::string OutputFileErrorText(int error) {
+  if (error == ELOOP)
+    return "The name is a symbolic link, which is not followed";
+  return std::strerror(error);
+}
+
+void MarkAsProgramFile(int fd) {
+  ::fsetxattr(fd, kProgramFileMark, "1", 1, 0);
+}
+
+std::string MoveAsideAsBackup(const std::string& fileName) {
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  std::string backup = fileName + ".bak";
+  for (int n = 1;; ++n) {
+    struct stat existing {};
+    if (::lstat(backup.c_str(), &existing) != 0) {
+      if (errno != ENOENT)
+        RaiseMoveError(backup, errno);
+      break;
+    }
+    if (S_ISREG(existing.st_mode) && HasProgramFileMark(backup))
+      break;
+    if (n > 1000)
+      RaiseMoveError(backup, EEXIST);
+    backup = fileName + ".bak" + std::to_string(n);
+  }
+  if (::rename(fileName.c_str(), backup.c_str()) != 0)
+    RaiseMoveError(fileName, errno);
+  return backup;
+}
+
+bool CreatePrivateFolders(const std::string& folder) {
+  if (folder.empty())
+    return true;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec))
+    return true;
+  const fs::path path(folder);
+  if (path.has_parent_path() && path.parent_path() != path &&
+      !CreatePrivateFolders(path.parent_path().string()))
+    return false;
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+    return fs::is_directory(folder, ec);
+  return false;
 }
 
 }  // namespace lumbrix

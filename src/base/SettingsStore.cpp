@@ -29,7 +29,8 @@ constexpr std::string_view kFileHeader =
 class TStoreLock {
  public:
   explicit TStoreLock(const std::string& storeFile)
-      : FFd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+      : FFd(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                   0600)) {
     if (FFd >= 0)
       while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -237,17 +238,17 @@ void TSettingsStore::Refresh() const {
 void TSettingsStore::Save() {
   std::string out(kFileHeader);
   SerializeKey(FRoot, "", out);
-  WriteFileAtomically(FFileName, out);
+  WriteFileAtomically(FFileName, out, true);
   FStamp = GetFileStamp(FFileName);
 }
 
 template <typename Edit>
 void TSettingsStore::Modify(std::string_view what, Edit edit) {
   try {
-    std::error_code ec;
+    // The store may hold passwords: its folders and files are the user's alone.
     const fs::path folder = fs::path(FFileName).parent_path();
     if (!folder.empty())
-      fs::create_directories(folder, ec);
+      CreatePrivateFolders(folder.string());
     TStoreLock lock(FFileName);
     Load();  // under the lock, always from the file: a stamp could match by chance
     if (edit())

@@ -36,9 +36,11 @@ std::string XdgBase(const char* variable, std::string_view fallbackUnderHome) {
   return StripTrailingSlashes(GetHomeFolder()) + "/" + std::string(fallbackUnderHome);
 }
 
+// The program's data and settings folders may hold passwords: what is created of them is
+// the user's alone (0700).
 std::string CreatedFolder(std::string folder) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  CreatePrivateFolders(folder);
   if (!fs::is_directory(folder, ec))
     throw ELumbrixError("Cannot create \"" + folder + "\"");
   return folder;

@@ -1,7 +1,10 @@
 #include "session/ConvertSession.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
+#include "base/IniFile.h"
 #include "base/Log.h"
 #include "base/SafeFile.h"
 
@@ -15,11 +18,21 @@ namespace fs = std::filesystem;
 void TTaskSession::SaveToFile(const std::string& fileName) {
   FFileName = fileName;
   // The backup is replaced whole or not at all: copying over it in place would leave a cut
-  // copy when the disk fills, and the older backup would be gone with it. A backup that
-  // cannot be made does not stop the save.
+  // copy when the disk fills, and the older backup would be gone with it. It takes the
+  // session file's permissions (a file that holds a password stays private in its copy),
+  // and a link planted at its name is replaced, never followed. A backup that cannot be
+  // made does not stop the save.
   try {
-    if (const auto previous = ReadFileIfExists(fileName))
-      WriteFileAtomically(fileName + ".bak", *previous);
+    struct stat st {};
+    const auto previous = ReadFileIfExists(fileName);
+    if (previous && ::stat(fileName.c_str(), &st) == 0) {
+      const bool holdsPassword = IniTextHoldsPassword(*previous);
+      WriteCopyFile(fileName + ".bak", *previous, st.st_mode & (holdsPassword ? 0700 : 0777));
+      // A file of an earlier version, open to others, is closed even when the save that
+      // follows changes no byte of it.
+      if (holdsPassword && (st.st_mode & 077) != 0)
+        ::chmod(fileName.c_str(), st.st_mode & 0700);
+    }
   } catch (const std::exception& e) {
     TLog::GetLogger("Global").Debug("Cannot back up session file: " + std::string(e.what()));
   }

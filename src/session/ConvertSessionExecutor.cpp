@@ -1,11 +1,14 @@
 #include "session/ConvertSessionExecutor.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "base/RunContext.h"
+#include "base/SafeFile.h"
 #include "base/StrUtils.h"
 #include "base/UserFolders.h"
 #include "session/BadFileCreator.h"
@@ -77,12 +80,14 @@ bool TConvertSessionExecutor::Execute() {
 void TConvertSessionExecutor::DumpSession() {
   const std::string file =
       GetAppDataFolder("Lumbrix") + "recent." + (FSession ? FSession->DefaultExt() : "");
-  std::FILE* created = std::fopen(file.c_str(), "wb");
-  if (!created) {
-    Global().Debug("Cannot create template session file \"" + file + "\": " + "cannot open");
+  // The dump holds the session's logon, its password too: private, and never through a link.
+  const int created = OpenOutputFile(file, TOutputOpen::Truncate, 0600);
+  if (created < 0) {
+    Global().Debug("Cannot create template session file \"" + file +
+                   "\": " + OutputFileErrorText(errno));
     return;
   }
-  std::fclose(created);
+  ::close(created);
   try {
     FSession->SaveModels(file);
     Global().Debug(ReadFileText(file));

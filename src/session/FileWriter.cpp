@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "base/Errors.h"
+#include "base/Log.h"
+#include "base/SafeFile.h"
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
 
@@ -20,9 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void RaiseIOError(const std::string& fileName, int error) {
-  throw EInOutError(
-      "I/O error " + std::to_string(error) + ": " + std::strerror(error) + " (" + fileName + ")",
-      error);
+  throw EInOutError("I/O error " + std::to_string(error) + ": " + OutputFileErrorText(error) +
+                        " (" + fileName + ")",
+                    error);
 }
 
 enum class TLineEncoding { Utf8, Utf16LE, Utf16BE };
@@ -101,31 +103,13 @@ void TFileWriter::Open() {
   }
   // Only a regular file is kept as a backup: renaming a device, a pipe or a folder named as
   // the target (/dev/stdout, a FIFO another program reads) would move it out of the way, so
-  // those are opened in place.
-  if (fs::is_regular_file(path, ec)) {
-    const std::string backup = FFileName + ".bak";
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
-      RaiseIOError(backup, errno);
-    if (::rename(FFileName.c_str(), backup.c_str()) != 0)
-      RaiseIOError(FFileName, errno);
-  }
-  // What exists by now is a device or a pipe (a regular file was moved away): it is opened
-  // in place. A missing name is created with O_EXCL, which never follows a link, so a link
-  // that leads nowhere cannot plant the file elsewhere. Non-blocking only while opening: a
-  // pipe that nobody reads is an error (ENXIO) instead of an unattended run that waits for
-  // ever.
-  constexpr int kFlags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK;
-  FHandle = ::open(FFileName.c_str(), kFlags);
-  if (FHandle < 0 && errno == ENOENT)
-    FHandle = ::open(FFileName.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+  // those are opened in place. A link is neither moved nor followed: opening it fails.
+  const std::string backup = MoveAsideAsBackup(FFileName);
+  if (!backup.empty())
+    TLog::GetLogger("cmdline").Info("Kept the earlier " + FFileName + " as " + backup);
+  FHandle = OpenOutputFile(FFileName, TOutputOpen::Truncate, 0666);
   if (FHandle < 0)
     RaiseIOError(FFileName, errno);
-  const int flags = ::fcntl(FHandle, F_GETFL);
-  if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    Close();
-    RaiseIOError(FFileName, error);
-  }
   FFileSize = 0;
   WriteBytes(ByteOrderMark(FEncoding));
 }

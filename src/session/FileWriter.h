@@ -35,11 +35,11 @@ class TFileWriter {
   void SetFieldNames(std::vector<std::string> names) { FFieldNames = std::move(names); }
   const std::vector<std::string>& FieldNames() const { return FFieldNames; }
 
-  // Creates the folder when missing, keeps an existing regular file as FileName + ".bak"
-  // (replacing an older one), creates the file and writes the encoding's byte-order mark. A
-  // device or pipe of that name is written in place (a pipe without a reader is an error).
-  // A new file is never created through a link: a link that leads nowhere is an error.
-  // Raises EInOutError when any step fails.
+  // Creates the folder when missing, keeps an existing regular file as its backup (see
+  // MoveAsideAsBackup: an earlier backup is replaced only when the program wrote it),
+  // creates the file and writes the encoding's byte-order mark. A device or pipe of that
+  // name is written in place (a pipe without a reader is an error). A link at the name is
+  // never followed: it is an error. Raises EInOutError when any step fails.
   virtual void Open();
   virtual void Close();
   bool IsOpen() const { return FHandle >= 0; }

@@ -1,5 +1,7 @@
 #include "session/SessionManager.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "base/Log.h"
+#include "base/SafeFile.h"
 #include "base/StrUtils.h"
 #include "base/UserFolders.h"
 
@@ -42,10 +45,13 @@ std::string TSessionSaver::CheckFileName(const std::string& entered) {
   if (fs::path(name).extension().empty())
     name += "." + FSession.DefaultExt();
   std::error_code ec;
-  if (!fs::exists(name, ec)) {
-    std::ofstream create(name, std::ios::binary);
-    if (!create) {
-      const std::string reason = std::strerror(errno);
+  if (!fs::exists(fs::symlink_status(name, ec))) {
+    // Created exclusively: a link that leads nowhere must not plant the file elsewhere.
+    const int created = OpenOutputFile(name, TOutputOpen::CreateNew, 0666);
+    if (created >= 0)
+      ::close(created);
+    if (created < 0) {
+      const std::string reason = OutputFileErrorText(errno);
       FPrompt.ShowMessage("Can not create Session file \"" + name + "\": " + reason +
                           ", please select another file.");
       return {};

@@ -1,11 +1,13 @@
 #include "session/SourceOptions.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "base/ProgressMonitor.h"
 #include "base/RunContext.h"
+#include "base/SettingsStore.h"
 #include "base/StrUtils.h"
 #include "source/download/FileDownloader.h"
 #include "source/parsers/ConvertError.h"
@@ -14,6 +16,19 @@
 namespace lumbrix {
 
 namespace {
+
+// The download limit in megabytes, from the per-user value "MaxDownloadMB" of the program's
+// settings key (0 for none); the downloader's default when it is not set.
+std::int64_t MaxDownloadBytes() {
+  try {
+    TSettingsStore store;
+    if (store.OpenKey("Software\\Corvane\\Lumbrix", false) && store.ValueExists("MaxDownloadMB"))
+      return std::int64_t(std::max(0, store.ReadInteger("MaxDownloadMB"))) << 20;
+  } catch (const std::exception& e) {
+    TLog::GetLogger("Global").Debug(std::string("MaxDownloadMB: ") + e.what());
+  }
+  return TFileDownloader::kDefaultMaxBytes;
+}
 
 int StrToIntOrRaise(const std::string& text) {
   const std::optional<std::int64_t> value = TryStrToInt64(text);
@@ -251,7 +266,11 @@ void TFileSourceOptions::DownloadIfNeeded() {
     TMockProgressMonitor monitor;
     TFileDownloader downloader;
     downloader.SetMonitor(&monitor);
+    downloader.SetMaxBytes(MaxDownloadBytes());
     downloader.Download(SourceUrl, SourceFile);
+    if (!downloader.KeptFileName().empty())
+      log.Info("The file that stood at " + SourceFile + " was kept as " +
+               downloader.KeptFileName());
   } catch (const std::exception& e) {
     failure = e.what();
   }

@@ -131,6 +131,19 @@ TEST_F(CommandLineErrorsTest, HelpAndReadmeListExactlyTheAcceptedParameters) {
   EXPECT_EQ(ParameterNamesIn(section), expected) << section;
 }
 
+TEST_F(CommandLineErrorsTest, PasswordOnTheCommandLineIsWarnedAbout) {
+  const std::string warning =
+      "lumbrix: warning: a password on the command line can be read by every user of this "
+      "computer; give it in db2_password_file= or LUMBRIX_DB2_PASSWORD.\n";
+  for (const char* argument : {"db2_password=secret", "password=secret"}) {
+    SCOPED_TRACE(argument);
+    const TRun run = Run({"session=missing.jif", argument});
+    EXPECT_EQ(run.Screen.rfind(warning, 0), 0u) << run.Screen;
+    EXPECT_FALSE(Has(LogText(), "secret"));
+  }
+  EXPECT_FALSE(Has(Run({"session=missing.jif"}).Screen, "warning"));
+}
+
 TEST_F(CommandLineErrorsTest, MissingOrInvalidRunFilesAreToldBeforeAnyLogon) {
   Write("notes.txt", "x");
   const struct {

@@ -192,6 +192,26 @@ TEST_F(CommandLineRunTest, SqlScriptsRunOnTheDestinationAndFailuresExitTwo) {
   EXPECT_EQ(Rows(), std::vector<std::string>{"7:seven"});
 }
 
+// A column named "begin" is no block: every insert after it runs. Text that would go to the
+// database as part of one statement, where SQLite would run only the first, fails the run
+// instead of being dropped.
+TEST_F(CommandLineRunTest, ScriptTextIsRunOrRefusedNeverDropped) {
+  WriteWholeFile(Dir.File("begin.sql"),
+                 "CREATE TABLE EVENTS (ID INTEGER, begin VARCHAR(10), \"end\" VARCHAR(10));\n"
+                 "INSERT INTO EVENTS (ID, begin, \"end\") VALUES (1, 'a', 'b');\n"
+                 "INSERT INTO ORDERS VALUES (1, 'one');\n"
+                 "INSERT INTO ORDERS VALUES (2, 'two');\n");
+  EXPECT_EQ(Run({"dbtype=Sqlite", "database=demo.db", "dest_sql=begin.sql"}), 0) << LogText();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1:one", "2:two"}));
+
+  // A block left open takes the rest of the script with it: refused, nothing of it runs.
+  WriteWholeFile(Dir.File("open.sql"),
+                 "BEGIN INSERT INTO ORDERS VALUES (3, 'three');\n"
+                 "INSERT INTO ORDERS VALUES (4, 'four');\n");
+  EXPECT_EQ(Run({"dbtype=Sqlite", "database=demo.db", "dest_sql=open.sql"}), 2);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1:one", "2:two"}));
+}
+
 TEST_F(CommandLineRunTest, ProducedBatchScriptRunsTheSessionWithItsStoredLogon) {
   WriteWholeFile(Dir.File("orders.json"), test::IdNameJsonLines(1, 2));
   WriteSession("orders.jif", "SourceFile=orders.json\n", false);

@@ -90,17 +90,53 @@ TEST(LogTest, EmptyFileNameWritesNothingAndBadPathRaises) {
   }
 }
 
-TEST(LogTest, NewLogIsNeverCreatedThroughALink) {
+// A link planted where the log goes would have the run write into whatever it leads to.
+TEST(LogTest, LogIsNeverWrittenThroughALink) {
   test::TempDir dir;
   const std::string planted = dir.File("planted.log");
   std::filesystem::create_symlink(planted, dir.File("dangling.log"));
-  EXPECT_THROW(AppendLogLine(dir.File("dangling.log"), "x"), EInOutError);
-  EXPECT_FALSE(std::filesystem::exists(planted));
-  // A log that exists is appended to wherever its name leads.
   test::WriteWholeFile(dir.File("real.log"), "");
   std::filesystem::create_symlink(dir.File("real.log"), dir.File("linked.log"));
-  AppendLogLine(dir.File("linked.log"), "kept");
-  EXPECT_NE(test::ReadWholeFile(dir.File("real.log")).find("] kept\n"), std::string::npos);
+  for (const char* link : {"dangling.log", "linked.log"}) {
+    SCOPED_TRACE(link);
+    try {
+      AppendLogLine(dir.File(link), "x");
+      ADD_FAILURE() << "written";
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find("I/O error 40: The name is a symbolic link"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(planted));
+  EXPECT_EQ(test::ReadWholeFile(dir.File("real.log")), "");
+}
+
+// A value with line breaks cannot forge a line of its own, and a huge one is cut.
+TEST(LogTest, LinesEscapeControlCharactersAndAreCut) {
+  test::TempDir dir;
+  const std::string log = dir.File("run.log");
+  AppendLogLine(log, "bad value 'x\r\n[2026-01-01 00:00:00:000] [info]\tSuccess\x1b[2J\tz'");
+  const std::string huge = "v" + std::string(2 * 1024 * 1024, 'x');
+  const std::string longLine = "'" + huge + "' is not a valid number";
+  AppendLogLine(log, longLine);
+  AppendLogLine(log, std::string(kMaxLogTextBytes - 1, 'a') + "\xC3\xA9tail");
+  const std::string text = test::ReadWholeFile(log);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1)
+    lines.push_back(text.substr(at, (end = text.find('\n', at)) - at));
+  ASSERT_EQ(lines.size(), 3u) << text.substr(0, 300);
+  EXPECT_NE(
+      lines[0].find("] bad value 'x\\r\\n[2026-01-01 00:00:00:000] [info]\tSuccess\\x1B[2J\tz'"),
+      std::string::npos)
+      << lines[0];
+  EXPECT_LT(lines[1].size(), kMaxLogTextBytes + 100);
+  EXPECT_NE(
+      lines[1].find("... (" + std::to_string(longLine.size() - kMaxLogTextBytes) + " more bytes)"),
+      std::string::npos);
+  // Cut before a character, never inside it.
+  EXPECT_NE(lines[2].find(std::string(kMaxLogTextBytes - 1, 'a') + "... (6 more bytes)"),
+            std::string::npos);
 }
 
 TEST(LogTest, MemoryLogTrimsOnlyEvery1001Appends) {

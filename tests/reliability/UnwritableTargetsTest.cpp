@@ -117,7 +117,9 @@ TEST_F(UnwritableTargetsTest, LogFileThatCannotBeWrittenStopsTheRunAndSaysSoOnSt
     std::string LogFile;
     const char* Error;
   } cases[] = {
-      {"full disk", Dir.File("full.log"), "I/O error 28: No space left on device"},
+      {"full disk", "/dev/full", "I/O error 28: No space left on device"},
+      {"a link, which is never followed", Dir.File("full.log"),
+       "I/O error 40: The name is a symbolic link, which is not followed"},
       {"below a plain file", Dir.File("plain/run.log"), "I/O error 20: Not a directory"},
       {"a folder", Dir.File("folder.log"), "I/O error 21: Is a directory"},
   };
@@ -184,7 +186,8 @@ TEST_F(UnwritableTargetsTest, BadRowsThatNoFileCanKeepAreReportedAsLost) {
     void (*Block)(const std::string& path);
     const char* Error;
   } cases[] = {
-      {"full disk", LinkToFullDisk, "I/O error 28: No space left on device"},
+      {"a link, which is never followed", LinkToFullDisk,
+       "I/O error 40: The name is a symbolic link, which is not followed"},
       {"a folder in the way", [](const std::string& path) { fs::create_directories(path); },
        "I/O error 21: Is a directory"},
   };
@@ -246,6 +249,11 @@ TEST_F(UnwritableTargetsTest, ReadOnlyFoldersForAUserWhomPermissionsBind) {
   // The child may write the scratch folder, the database and the home, not the source folder.
   test::OpenFolderToEveryone(Dir.Path().string());
   test::OpenFolderToEveryone(Home.Path().string());
+  // The program keeps its own folders to their owner; the child is another user that
+  // shares this home only for the test.
+  for (const auto& entry : fs::recursive_directory_iterator(Home.Path()))
+    if (entry.is_directory())
+      test::OpenFolderToEveryone(entry.path().string());
   fs::permissions(Dir.File("demo.db"), fs::perms::all & ~fs::perms::owner_exec &
                                            ~fs::perms::group_exec & ~fs::perms::others_exec);
   test::OpenFolderToEveryone(Dir.File("in"), true);
@@ -290,13 +298,13 @@ TEST_F(UnwritableTargetsTest, SqlFileThatCannotBeWrittenIsNeverASuccess) {
     const char* Error;
     bool ItemFails;  // else every row fails and is kept in the bad-row file
   } cases[] = {
-      {"full disk, append", "out/full.sql", "0", "I/O error 28: No space left on device", false},
-      {"full disk, replace (the DELETE is written first)", "out/full.sql", "1",
+      {"full disk, append", "/dev/full", "0", "I/O error 28: No space left on device", false},
+      {"full disk, replace (the DELETE is written first)", "/dev/full", "1",
        "I/O error 28: No space left on device", true},
       {"below a plain file", "plain/out.sql", "0", "I/O error 20: Not a directory", true},
       {"a pipe nobody reads: no wait", "out/pipe.sql", "0", "I/O error 6: No such device", true},
   };
-  LinkToFullDisk(Dir.File("out/full.sql"));
+  fs::create_directories(Dir.File("out"));
   test::WriteWholeFile(Dir.File("plain"), "");
   ASSERT_EQ(::mkfifo(Dir.File("out/pipe.sql").c_str(), 0600), 0);
   for (const auto& c : cases) {
@@ -322,7 +330,7 @@ TEST_F(UnwritableTargetsTest, SqlFileThatCannotBeWrittenIsNeverASuccess) {
     }
   }
   EXPECT_TRUE(Rows().empty());
-  ExpectFullDeviceUntouched(Dir.File("out/full.sql"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));  // named itself, it is written in place
 }
 
 // The disk fills up part-way: the file holds whole statements only, and each row is either

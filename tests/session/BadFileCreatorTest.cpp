@@ -87,15 +87,28 @@ TEST_F(BadFileCreatorTest, ItemWithoutBadRowsLeavesNoFile) {
   EXPECT_FALSE(fs::exists(name + ".bak"));
 }
 
+// The older file is kept as a backup. A ".bak" that the program did not write is the user's
+// and stays; one that it wrote is replaced by the next backup.
 TEST_F(BadFileCreatorTest, OlderFileIsKeptAsBakWhenANewBadRowIsWritten) {
   const std::string name = Dir.File("orders_bad.txt");
   test::WriteWholeFile(name, "old run");
-  test::WriteWholeFile(name + ".bak", "older run");
+  test::WriteWholeFile(name + ".bak", "the user's own");
   TBadFileReader reader(name, {"id"}, {{"1"}, {"2"}});
   RunItem(reader, {2});
   Creator.EndCreate();
-  EXPECT_EQ(test::ReadWholeFile(name + ".bak"), "old run");
+  EXPECT_EQ(test::ReadWholeFile(name + ".bak"), "the user's own");
+  EXPECT_EQ(test::ReadWholeFile(name + ".bak1"), "old run");
   EXPECT_EQ(test::ReadWholeFile(name), BOM + "\"id\"\r\n\"2\"\r\n");
+
+  fs::remove(name + ".bak1");
+  RunItem(reader, {1});  // the program's own file becomes the backup ...
+  Creator.EndCreate();
+  RunItem(reader, {1, 2});  // ... and is replaced by the next one
+  Creator.EndCreate();
+  EXPECT_EQ(test::ReadWholeFile(name + ".bak"), "the user's own");
+  EXPECT_EQ(test::ReadWholeFile(name + ".bak1"), BOM + "\"id\"\r\n\"1\"\r\n");
+  EXPECT_FALSE(fs::exists(name + ".bak2"));
+  EXPECT_EQ(test::ReadWholeFile(name), BOM + "\"id\"\r\n\"1\"\r\n\"2\"\r\n");
 }
 
 TEST_F(BadFileCreatorTest, CreatorIsReusedForTheItemsOfAFileSet) {

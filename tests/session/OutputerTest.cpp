@@ -90,7 +90,8 @@ TEST_F(LogConvertOutputerTest, ErrorsAndMessagesAreLoggedStartAndProgressAreNot)
   Status.DoError();
   Status.DoMessage();
   const auto texts = LoggedTexts(Dir.File("run.log"));
-  const std::vector<std::string> expected = {"Write Data Error, at:  Row 7\r\nvalue too long",
+  // One entry, one line: the line break of the error is written as an escape.
+  const std::vector<std::string> expected = {"Write Data Error, at:  Row 7\\r\\nvalue too long",
                                              "Maxinum error count (50) exceeded. "};
   EXPECT_EQ(texts, expected);
 }

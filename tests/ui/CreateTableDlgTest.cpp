@@ -331,7 +331,7 @@ TEST_F(CreateTableDlgTest, SqlViewShowsTheCreatorsStatement) {
   EXPECT_TRUE(d.Child<QWidget>("pnlDesign")->isHidden());
   EXPECT_EQ(d.Child<QsciScintilla>("synSql")->text().toStdString(),
             "create table \"orders\" (\r\n\"id\" integer not null ,\r\n\"name\" varchar(255),"
-            "\r\nCONSTRAINT pk_orders PRIMARY KEY(\"id\")\r\n)");
+            "\r\nCONSTRAINT \"pk_orders\" PRIMARY KEY(\"id\")\r\n)");
   button->menu()->actions().at(1)->trigger();
   EXPECT_EQ(button->text().toStdString(), "View Form");
   EXPECT_FALSE(d.Form().SqlViewShown());

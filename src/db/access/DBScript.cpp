@@ -57,8 +57,11 @@ class TScriptSplitter {
       }
       const std::size_t skipped = sqltext::SkipLiteralOrComment(FText, i);
       if (skipped != i) {
-        if (FText[i] == '\'' || FText[i] == '"')
+        if (FText[i] == '\'' || FText[i] == '"') {
           FHasCode = true;
+          FLastToken.clear();
+          FLastToken.push_back('\'');
+        }
         CountLines(i, skipped);
         i = skipped;
         continue;
@@ -73,15 +76,20 @@ class TScriptSplitter {
         std::size_t j = i;
         while (j < n && IsIdentChar(FText[j]))
           ++j;
-        Word(UpperCase(FText.substr(i, j - i)), j);
+        std::string word = UpperCase(FText.substr(i, j - i));
+        Word(word, j);
         FHasCode = true;
+        FLastToken = std::move(word);
         i = j;
         continue;
       }
       if (c == '\n')
         ++FLine;
-      if (static_cast<unsigned char>(c) > ' ')
+      if (static_cast<unsigned char>(c) > ' ') {
         FHasCode = true;
+        FLastToken.clear();
+        FLastToken.push_back(c);
+      }
       ++i;
     }
     Finish(n);
@@ -89,13 +97,35 @@ class TScriptSplitter {
   }
 
  private:
+  // BEGIN opens a block only where one can stand: as the statement's first word, and in the
+  // body of a CREATE TRIGGER, PROCEDURE or FUNCTION or inside a block unless it stands
+  // where a name or a value goes (after a comma, an operator, SELECT, SET, WHERE ...).
+  // There it is a name (a column "begin"), and counting it would swallow the rest of the
+  // script into one statement.
+  bool BlockCanStartHere() const {
+    if (FLastToken.empty())
+      return true;
+    if (FDepth == 0 && !FRoutine)
+      return false;
+    return !IsOneOf(FLastToken, {",",      "(",        ".",     "=",       "<",      ">",   "+",
+                                 "-",      "*",        "/",     "|",       "SELECT", "SET", "BY",
+                                 "AS",     "DISTINCT", "WHERE", "AND",     "OR",     "ON",  "INTO",
+                                 "UPDATE", "FROM",     "JOIN",  "NOT",     "IS",     "IN",  "TABLE",
+                                 "VALUES", "RETURN",   "LIKE",  "BETWEEN", "CALL",   "WHEN"});
+  }
+
   void Word(const std::string& word, std::size_t after) {
+    if (FLastToken.empty())
+      FFirstWord = word;
+    else if (FFirstWord == "CREATE" && FDepth == 0 &&
+             IsOneOf(word, {"TRIGGER", "PROCEDURE", "FUNCTION"}))
+      FRoutine = true;
     if (word == "BEGIN") {
       const std::string next = NextWord(FText, after);
       const bool transaction =
           next.empty() ||
           IsOneOf(next, {"TRANSACTION", "TRAN", "WORK", "DEFERRED", "IMMEDIATE", "EXCLUSIVE"});
-      if (!transaction)
+      if (!transaction && BlockCanStartHere())
         ++FDepth;
     } else if (word == "CASE") {
       if (FDepth > 0)
@@ -127,6 +157,9 @@ class TScriptSplitter {
     FHasCode = false;
     FDepth = 0;
     FStartLine = FLine;
+    FLastToken.clear();
+    FFirstWord.clear();
+    FRoutine = false;
   }
 
   std::string_view FText;
@@ -136,6 +169,11 @@ class TScriptSplitter {
   int FLine = 1;
   int FStartLine = 1;
   bool FHasCode = false;
+  // Of the statement so far: its last word (upper-cased) or punctuation character ("'" for a
+  // quoted text), its first word, and whether it creates a trigger or routine.
+  std::string FLastToken;
+  std::string FFirstWord;
+  bool FRoutine = false;
 };
 
 // Calls found(start, end, name) for every macro outside literals and comments.

@@ -23,7 +23,9 @@ struct TScriptStatement {
 // Splits a script into statements. Delimiters: ";" and a line holding only "/" or "@".
 // Quoted literals and identifiers, "--" and "/* */" comments and BEGIN ... END blocks (a
 // trigger or procedure body, with CASE ... END inside) are never split; "BEGIN" followed by
-// ";" or TRANSACTION/WORK/DEFERRED/IMMEDIATE/EXCLUSIVE starts no block. Statements are trimmed;
+// ";" or TRANSACTION/WORK/DEFERRED/IMMEDIATE/EXCLUSIVE starts no block, and neither does a
+// BEGIN where no block can stand (not first in its statement, outside a block and outside a
+// CREATE TRIGGER, PROCEDURE or FUNCTION: a column named "begin"). Statements are trimmed;
 // those holding only blanks and comments are dropped.
 std::vector<TScriptStatement> SplitSqlScript(std::string_view script);
 

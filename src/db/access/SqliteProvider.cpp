@@ -5,7 +5,9 @@
 #include <charconv>
 #include <filesystem>
 
+#include "base/StrUtils.h"
 #include "db/access/MetaDataNames.h"
+#include "db/access/SqlText.h"
 
 namespace lumbrix {
 
@@ -18,6 +20,24 @@ namespace {
     message = std::string(context) + ": " + message;
   message += " (SQLite error " + std::to_string(extended) + ")";
   throw EDBError(message, {}, extended);
+}
+
+// Only blanks, comments and statement ends (";").
+bool IsBlankSql(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t skipped = sqltext::SkipLiteralOrComment(text, i);
+    if (skipped != i) {
+      if (text[i] == '\'' || text[i] == '"')
+        return false;
+      i = skipped;
+      continue;
+    }
+    if (static_cast<unsigned char>(text[i]) > ' ' && text[i] != ';')
+      return false;
+    ++i;
+  }
+  return true;
 }
 
 std::string IntText(std::int64_t v) {
@@ -70,12 +90,20 @@ class TSqliteStatement : public TDBDriverStatement {
   ~TSqliteStatement() override { sqlite3_finalize(FStmt); }
 
   void Prepare(const TParsedSql& sql) override {
+    const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(FDb, sql.Sql.data(), static_cast<int>(sql.Sql.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &FStmt, nullptr);
+                                      SQLITE_PREPARE_PERSISTENT, &FStmt, &tail);
     if (rc != SQLITE_OK)
       RaiseSqlite(FDb, rc);
     if (!FStmt)
       throw EDBError("The statement is empty");
+    // SQLite runs only the first statement of a text; what follows would be lost in
+    // silence (rows not written, yet a success).
+    const std::string_view rest(tail,
+                                static_cast<std::size_t>(sql.Sql.data() + sql.Sql.size() - tail));
+    if (!IsBlankSql(rest))
+      throw EDBError("Only one statement can run at a time; this text would not run: " +
+                     std::string(TrimView(rest).substr(0, 200)));
   }
 
   bool Execute(const std::vector<TDBParam>& params) override {

@@ -47,10 +47,10 @@ std::string TDBHelper::QuoteNameList(const std::vector<std::string>& names) cons
 // ---------------------------------------------------------------------------------------
 // TDB2DBHelper
 
+// Always quoted, inner quotes doubled: a name that closed its own quotes would make the rest
+// of it SQL text (a table or JSON member named T"; drop ...).
 std::string TDB2DBHelper::QuoteName(const std::string& name) const {
-  if (name.find('"') != std::string::npos)
-    return name;
-  return "\"" + name + "\"";
+  return "\"" + ReplaceAll(name, "\"", "\"\"") + "\"";
 }
 
 std::string TDB2DBHelper::GetMergeSql(const std::string& schema, const std::string& table,

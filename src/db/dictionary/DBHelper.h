@@ -57,7 +57,7 @@ class TDBHelper : public TObject {
 // DB2: double-quoted names, MERGE for upsert, TIMESTAMP_FORMAT for dates, FETCH FIRST.
 class TDB2DBHelper : public TDBHelper {
  public:
-  // In double quotes unless the name already holds one.
+  // In double quotes, inner double quotes doubled.
   std::string QuoteName(const std::string& name) const override;
   std::string GetMergeSql(const std::string& schema, const std::string& table,
                           const std::vector<std::string>& expressions,

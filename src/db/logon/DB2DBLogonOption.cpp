@@ -1,8 +1,16 @@
 #include "db/logon/DB2DBLogonOption.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
 #include "base/Errors.h"
 #include "base/IniFile.h"
 #include "base/Log.h"
+#include "base/SafeFile.h"
 #include "base/SettingsStore.h"
 #include "db/access/DBConnection.h"
 
@@ -32,6 +40,24 @@ int PortNumber(const std::string& text) {
   return static_cast<int>(*value);
 }
 
+// The password of a file that only its owner may read (the first line, without its line
+// break): a password on the command line is visible to every user in the process list.
+std::string PasswordFromFile(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0)
+    throw ELumbrixError("The password file " + fileName +
+                        " cannot be read: " + std::strerror(errno));
+  if ((st.st_mode & 077) != 0)
+    throw ELumbrixError("The password file " + fileName +
+                        " may be read by other users; make it readable by its owner only "
+                        "(chmod 600).");
+  const std::optional<std::string> text = ReadFileIfExists(fileName);
+  if (!text)
+    throw ELumbrixError("The password file " + fileName + " cannot be read.");
+  const std::string_view content(*text);
+  return std::string(content.substr(0, content.find_first_of("\r\n")));
+}
+
 }  // namespace
 
 bool TDB2DBLogonOption::Validate() {
@@ -49,6 +75,13 @@ bool TDB2DBLogonOption::Validate() {
 void TDB2DBLogonOption::LoadFromParams(const TNameValueList& params) {
   FUsername = ParamValue(params, "db2_username", "username");
   FPassword = ParamValue(params, "db2_password", "password");
+  if (FPassword.empty()) {
+    const std::string file = ParamValue(params, "db2_password_file", "");
+    if (!file.empty())
+      FPassword = PasswordFromFile(file);
+    else if (const char* fromEnvironment = std::getenv(kPasswordVariable))
+      FPassword = fromEnvironment;
+  }
   FDatabase = ParamValue(params, "db2_server", "server");
   FProtocol = ParamValue(params, "db2_protocol", "protocol");
   if (FProtocol.empty())

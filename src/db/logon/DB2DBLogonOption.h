@@ -10,11 +10,16 @@ namespace lumbrix {
 // "Standard", a catalogued alias), the host and the port.
 class TDB2DBLogonOption : public TDBLogonOption {
  public:
+  static constexpr const char* kPasswordVariable = "LUMBRIX_DB2_PASSWORD";
+
   // "Please enter Username.", "Please enter Password.", "Please choose/enter Server.".
   bool Validate() override;
   // db2_username/username, db2_password/password, db2_server/server, db2_protocol/protocol
   // ("Standard" when both are empty), db2_hostname/hostname, db2_port/port, and db2_unicode
   // lower-cased ("False" when absent). The tunnel is never used from the command line.
+  // Without a password on the line it comes from the first line of db2_password_file (a
+  // file only its owner may read, else an error), else from the environment variable
+  // LUMBRIX_DB2_PASSWORD.
   void LoadFromParams(const TNameValueList& params) override;
   std::string GetParamsText() const override;
   void AssignFromConnection(TDBConnection& connection) override;

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
+#include "db/access/SqlText.h"
 #include "db/dictionary/DBHelper.h"
 #include "source/parsers/ConvertError.h"
 #include "source/reader/TableStruct.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::size_t kParamNameHead = 28;
 constexpr std::size_t kUniqueHead = 26;
-
-bool IsParamNameChar(char c) {
-  return std::string_view(" .-:\"\\?|`~!@#$%^&*()[]<>'").find(c) != std::string_view::npos;
-}
 
 bool ContainsText(const std::vector<std::string>& list, std::string_view name) {
   return std::any_of(list.begin(), list.end(),
@@ -81,6 +78,16 @@ bool IsSqlNumber(std::string_view text) {
   return i == text.size();
 }
 
+// The characters of a database date format: its letters and digits (YYYY, HH24, FF3), blanks
+// and the separators. The format stands between apostrophes in the statement, so anything
+// else, an apostrophe above all, could end the text and go on as SQL of its own.
+bool IsDateFormatText(std::string_view format) {
+  return std::all_of(format.begin(), format.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view(" -/.,:;_").find(c) != std::string_view::npos;
+  });
+}
+
 std::string LineBreaksToBlanks(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n')
@@ -89,29 +96,19 @@ std::string LineBreaksToBlanks(std::string text) {
 }
 
 // Every whole occurrence of `reference` outside quoted text becomes `literal`. Quoted text is
-// skipped because it holds values already put in and the format texts of date functions; a
-// value that looks like a reference must never be replaced.
+// skipped because it holds values already put in, the format texts of date functions and
+// quoted names; neither a value nor a column name that looks like a reference may change.
 std::string ReplaceWholeReferences(const std::string& statement, const std::string& reference,
                                    const std::string& literal) {
   std::string result;
   result.reserve(statement.size() + literal.size());
   const bool startsWord = !reference.empty() && IsIdentifierByte(reference.front());
   const bool endsWord = !reference.empty() && IsIdentifierByte(reference.back());
-  bool quoted = false;
   std::size_t i = 0;
   while (i < statement.size()) {
-    const char c = statement[i];
-    if (quoted) {
-      if (c == '\'')
-        quoted = false;
-      result += c;
-      ++i;
-      continue;
-    }
-    if (c == '\'') {
-      quoted = true;
-      result += c;
-      ++i;
+    if (const std::size_t skipped = sqltext::SkipLiteralOrComment(statement, i); skipped != i) {
+      result.append(statement, i, skipped - i);
+      i = skipped;
       continue;
     }
     if (statement.compare(i, reference.size(), reference) == 0) {
@@ -124,7 +121,7 @@ std::string ReplaceWholeReferences(const std::string& statement, const std::stri
         continue;
       }
     }
-    result += c;
+    result += statement[i];
     ++i;
   }
   return result;
@@ -152,7 +149,9 @@ std::string TSqlCreator::MakeParamName(std::string_view fieldName,
   for (char c : base) {
     if (c == '\r' || c == '\n')
       continue;
-    cleaned += IsParamNameChar(c) ? '_' : c;
+    // Only what a parameter reference can hold: the statement parser ends the reference at
+    // the first other byte ("x+1" would leave "+1_0" behind as SQL text).
+    cleaned += IsIdentifierByte(c) ? c : '_';
   }
   std::string name = Utf8Head("p_" + cleaned, kParamNameHead) + "_0";
   while (ContainsText(names, name)) {
@@ -247,6 +246,9 @@ std::string TSqlCreator::DateExpression(int index, const std::string& param) con
   const std::string trimmed = Trim(translated);
   if (trimmed.empty() || SameText(trimmed, "auto detect"))
     return {};
+  if (!IsDateFormatText(translated))
+    throw ELumbrixError("The date format " + format + " of the field " + field +
+                        " is no date format the database can take.");
   if (const std::size_t pos = translated.find("ParamName"); pos != std::string::npos)
     return std::string(translated).replace(pos, 9, ":" + param);
   return FDBHelper->GetStringToDateFunction(type) + "(:" + param + ",'" + translated + "')";
@@ -457,13 +459,15 @@ std::string TSqlCreator::ReplaceParamByLiteral(const std::string& statement, int
   std::string v = IsNullMarkerAt(index, value) ? std::string("null") : std::string(value);
   std::string literal;
   if (FIsDate[i]) {
-    v = FDBHelper->EscapeString(LineBreaksToBlanks(ReplaceAll(v, "'&", "&")));
-    const std::string w = LowerCase(Trim(v));
+    v = LineBreaksToBlanks(ReplaceAll(v, "'&", "&"));
+    const std::string w = LowerCase(Trim(FDBHelper->EscapeString(v)));
     if (IsNullDate(w)) {
       reference = FValueExpressions[i];
       literal = "null";
     } else if (w != FDBHelper->GetNullDateText()) {
-      literal = "'" + ConvertDate(field, v) + "'";
+      // Escaped after the conversion, which may cut the value apart and so split an
+      // apostrophe pair escaped before it.
+      literal = "'" + FDBHelper->EscapeString(ConvertDate(field, v)) + "'";
     } else {
       literal = "null";
     }

@@ -200,7 +200,8 @@ void TTableCreator::BuildCreateSql() {
     keys.pop_back();
     std::string name = ReplaceAll(ReplaceAll(info.FTableName, " ", ""), "-", "_");
     name = Utf8Head("pk_" + name, static_cast<std::size_t>(GetMaxFieldNameLength()));
-    sql += "CONSTRAINT " + name + " PRIMARY KEY(" + keys + ")";
+    // Quoted like every name: the table name it is made from may hold any character.
+    sql += "CONSTRAINT " + FDBHelper->QuoteName(name) + " PRIMARY KEY(" + keys + ")";
   } else {
     sql = Trim(sql);
     if (!sql.empty() && sql.back() == ',')
@@ -238,8 +239,9 @@ void TTableCreator::BuildIndexSqls() {
     for (const std::string& column : columns)
       quoted += (quoted.empty() ? "" : ",") + FDBHelper->QuoteName(column);
     const bool unique = SameText(info.FIndexKinds.Value(indexName), "UNIQUE");
-    FIndexSqls.push_back("create " + std::string(unique ? "unique " : "") + "index " + name +
-                         " on " + GetQualifiedTableName() + " (" + quoted + ")");
+    FIndexSqls.push_back("create " + std::string(unique ? "unique " : "") + "index " +
+                         FDBHelper->QuoteName(name) + " on " + GetQualifiedTableName() + " (" +
+                         quoted + ")");
   }
 }
 

@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <climits>
+#include <csignal>
 
 #include <cerrno>
 #include <charconv>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "base/StrUtils.h"
 #include "base/TickClock.h"
 
@@ -26,6 +31,62 @@ std::string IOErrorText(const std::string& fileName, int error) {
 
 CURL* Curl(void* handle) {
   return static_cast<CURL*>(handle);
+}
+
+// The address a download came from, kept on the file: the next download from the same
+// address may replace it without a backup.
+constexpr const char* kSourceUrlMark = "user.lumbrix.url";
+
+// While a download runs, a signal that ends the process removes the temporary file first.
+// The handler may only use what is safe in a signal handler: the name is a fixed buffer.
+char gTempPath[PATH_MAX];
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void RemoveTempAndDie(int signal) {
+  if (gTempPath[0] != '\0')
+    ::unlink(gTempPath);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Installs the handler for the lifetime of a download and puts the earlier ones back.
+class TTempFileGuard {
+ public:
+  explicit TTempFileGuard(const std::string& tempName) {
+    if (tempName.size() >= sizeof gTempPath)
+      return;
+    std::memcpy(gTempPath, tempName.c_str(), tempName.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = &RemoveTempAndDie;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+      struct sigaction old {};
+      ::sigaction(kCleanupSignals[i], nullptr, &old);
+      // A signal the process ignores stays ignored.
+      if (old.sa_handler == SIG_IGN)
+        continue;
+      FOld[i] = old;
+      FInstalled[i] = ::sigaction(kCleanupSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~TTempFileGuard() {
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
+      if (FInstalled[i])
+        ::sigaction(kCleanupSignals[i], &FOld[i], nullptr);
+    gTempPath[0] = '\0';
+  }
+  TTempFileGuard(const TTempFileGuard&) = delete;
+  TTempFileGuard& operator=(const TTempFileGuard&) = delete;
+
+ private:
+  struct sigaction FOld[std::size(kCleanupSignals)] = {};
+  bool FInstalled[std::size(kCleanupSignals)] = {};
+};
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 }  // namespace
@@ -111,9 +172,13 @@ void TFileDownloader::Prepare(TTransfer& transfer, const std::string& url) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
-  // A redirect must not lead to a local file or another protocol.
+  // A redirect must not lead to a local file or another protocol, nor from HTTPS to plain
+  // HTTP, where anyone on the way could change the file.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   StartsText("https:", TrimView(url)) ? "https" : "http,https");
+  if (FMaxBytes > 0)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FMaxBytes));
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -157,6 +222,7 @@ void TFileDownloader::Download(const std::string& url, const std::string& fileNa
   FContentLength = 0;
   FLengthKnown = false;
   FMonitor->Reset();
+  FKeptFileName.clear();
   TTransfer transfer;
   FTransfer = &transfer;
   struct TClear {
@@ -165,6 +231,7 @@ void TFileDownloader::Download(const std::string& url, const std::string& fileNa
   } clear{FTransfer};
   try {
     CreateTempFile(transfer.TempName, transfer.Handle, fileName);
+    const TTempFileGuard guard(transfer.TempName);
     Prepare(transfer, url);
     const CURLcode result = curl_easy_perform(Curl(FHttp.get()));
     if (FStopped)
@@ -181,7 +248,8 @@ void TFileDownloader::Download(const std::string& url, const std::string& fileNa
                                                       : transfer.StatusLine);
     if (!transfer.Begun)
       WorkBegin();  // an empty body
-    Finish(transfer, fileName);
+    ::fsetxattr(transfer.Handle, kSourceUrlMark, url.data(), url.size(), 0);
+    Finish(transfer, fileName, url);
     WorkEnd();
   } catch (const EDownloadStopped&) {
     throw;
@@ -190,16 +258,38 @@ void TFileDownloader::Download(const std::string& url, const std::string& fileNa
   }
 }
 
-void TFileDownloader::Finish(TTransfer& transfer, const std::string& fileName) {
+void TFileDownloader::Finish(TTransfer& transfer, const std::string& fileName,
+                             const std::string& url) {
   const int handle = transfer.Handle;
   transfer.Handle = -1;
-  const bool written = ::fdatasync(handle) == 0 && ::fchmod(handle, 0644) == 0;
+  const bool written = ::fdatasync(handle) == 0 && ::fchmod(handle, 0666 & ~CurrentUmask()) == 0;
   const int error = errno;
   if (::close(handle) != 0 || !written)
     throw EInOutError(IOErrorText(fileName, written ? errno : error), written ? errno : error);
+  KeepExistingTarget(fileName, url);
   if (::rename(transfer.TempName.c_str(), fileName.c_str()) != 0)
     throw EInOutError(IOErrorText(fileName, errno), errno);
   transfer.TempName.clear();
+}
+
+// A session file names the target, and it may come from someone else: what stands there is
+// replaced only when it is this address's earlier download, else kept as a backup.
+void TFileDownloader::KeepExistingTarget(const std::string& fileName, const std::string& url) {
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) != 0)
+    return;
+  if (!S_ISREG(st.st_mode))
+    throw EInOutError("The download target " + fileName + " is no plain file; it is left as it is.",
+                      EEXIST);
+  std::string mark(url.size() + 1, '\0');
+  const ssize_t n = ::lgetxattr(fileName.c_str(), kSourceUrlMark, mark.data(), mark.size());
+  if (n >= 0 && std::string_view(mark.data(), static_cast<std::size_t>(n)) == url)
+    return;
+  FKeptFileName = MoveAsideAsBackup(fileName);
+}
+
+std::string TFileDownloader::TooLargeText() const {
+  return "The download is larger than the limit of " + std::to_string(FMaxBytes) + " bytes.";
 }
 
 void TFileDownloader::Fail(const std::string& message) {
@@ -263,6 +353,8 @@ void TFileDownloader::HandleHeader(std::string_view line) {
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
     transfer.AnnouncedLength =
         (error == std::errc() && end == value.data() + value.size()) ? length : -1;
+    if (FMaxBytes > 0 && transfer.AnnouncedLength > FMaxBytes)
+      throw ELumbrixError(TooLargeText());
   } else if (SameText(name, "Transfer-Encoding")) {
     transfer.TransferEncoding = LowerCase(value);
   }
@@ -279,6 +371,12 @@ bool TFileDownloader::HandleBody(const char* data, std::size_t size) {
     }
     transfer.Begun = true;
     WorkBegin();
+  }
+  // Checked here too: a body without a length (chunked, or ended by the server's close)
+  // would otherwise fill the disk.
+  if (FMaxBytes > 0 && transfer.Bytes + static_cast<std::int64_t>(size) > FMaxBytes) {
+    transfer.Error = TooLargeText();
+    return false;
   }
   std::size_t written = 0;
   while (written < size) {

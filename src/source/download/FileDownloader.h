@@ -21,9 +21,13 @@ class EDownloadStopped : public ELumbrixError {
 // the bytes to a progress monitor.
 //
 // The body streams into a temporary file beside the target, which takes the target's name
-// only once the body is complete: a failed or stopped download leaves an existing target
-// untouched and no new file behind. TLS is 1.2 or newer, and certificates and host names are
-// always verified. Main thread only; one download at a time.
+// only once the body is complete: a failed or stopped download, and a process ended by
+// SIGTERM, SIGINT or SIGHUP meanwhile, leave an existing target untouched and no new file
+// behind. The new file gets the usual permissions of the umask. An existing file at the
+// target that is not an earlier download from the same address is kept as its backup, a
+// link or anything else that is no plain file is refused. A download that began on HTTPS
+// never follows a redirect to plain HTTP. TLS is 1.2 or newer, and certificates and host
+// names are always verified. Main thread only; one download at a time.
 class TFileDownloader {
  public:
   static constexpr const char* UserAgent =
@@ -39,6 +43,15 @@ class TFileDownloader {
   // A PEM file of the certificate authorities to trust instead of the system's store; empty
   // for the system's store.
   void SetCAFile(std::string fileName) { FCAFile = std::move(fileName); }
+  // The most bytes a download may bring (0 for no limit); a longer body fails the download
+  // and leaves nothing behind.
+  void SetMaxBytes(std::int64_t bytes) { FMaxBytes = bytes; }
+  std::int64_t MaxBytes() const { return FMaxBytes; }
+  static constexpr std::int64_t kDefaultMaxBytes = std::int64_t(4) << 30;  // 4 GiB
+  // The name under which the file that stood at the target was kept, when it was not an
+  // earlier download from the same address; empty otherwise.
+  const std::string& KeptFileName() const { return FKeptFileName; }
+
   // Called while the transfer runs (after every progress report and while waiting for
   // data), so that a window can serve its Stop button.
   void SetProcessMessages(std::function<void()> handler) { FProcessMessages = std::move(handler); }
@@ -54,8 +67,10 @@ class TFileDownloader {
   struct TTransfer;
 
   void Prepare(TTransfer& transfer, const std::string& url);
-  void Finish(TTransfer& transfer, const std::string& fileName);
+  void Finish(TTransfer& transfer, const std::string& fileName, const std::string& url);
+  void KeepExistingTarget(const std::string& fileName, const std::string& url);
   [[noreturn]] void Fail(const std::string& message);
+  std::string TooLargeText() const;
 
   // The transfer events.
   void WorkBegin();
@@ -76,6 +91,8 @@ class TFileDownloader {
   TMockProgressMonitor FNoMonitor;
   std::function<void()> FProcessMessages;
   std::string FCAFile;
+  std::int64_t FMaxBytes = kDefaultMaxBytes;
+  std::string FKeptFileName;
   bool FStopped = false;
   std::int64_t FContentLength = 0;
   bool FLengthKnown = false;

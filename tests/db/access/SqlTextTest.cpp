@@ -2,6 +2,8 @@
 // macros, and the text forms of dates and floating-point values.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "db/access/DBScript.h"
 #include "db/access/DBTypes.h"
 #include "db/access/SqlParams.h"
@@ -87,6 +89,15 @@ TEST(SqlScriptTest, SplitsAtDelimitersOutsideLiteralsCommentsAndBlocks) {
        {"begin transaction", "insert into t values (1)", "commit"}},
       {"bare begin", "begin; end;", {"begin", "end"}},
       {"only comments are dropped", "a; -- the end\n /* really */ ;;", {"a"}},
+      {"a column named begin opens no block",
+       "insert into t (id, begin) values (1, 2); insert into t (begin) values (3); select 1",
+       {"insert into t (id, begin) values (1, 2)", "insert into t (begin) values (3)", "select 1"}},
+      {"nor does a begin after select",
+       "select begin, end from t; select case when 1 then 2 end from u",
+       {"select begin, end from t", "select case when 1 then 2 end from u"}},
+      {"a labelled block inside a procedure",
+       "create procedure p() l1: begin begin set x = 1; end; end\n@\ncall p()",
+       {"create procedure p() l1: begin begin set x = 1; end; end", "call p()"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -100,6 +111,75 @@ TEST(SqlScriptTest, SplitsAtDelimitersOutsideLiteralsCommentsAndBlocks) {
   EXPECT_EQ(lines[0].Line, 1);
   EXPECT_EQ(lines[1].Line, 3);
   EXPECT_EQ(lines[2].Line, 5);
+}
+
+// Scripts made of random statements from the words that open and close blocks (BEGIN, END,
+// CASE) and of quoted texts that hold them and ";": every statement comes back whole, none
+// is merged into another and no text is lost.
+TEST(SqlScriptTest, RandomScriptsSplitIntoTheirStatements) {
+  std::mt19937 random(20261213);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  const std::vector<std::string> names = {"id",       "begin",      "end_at",  "\"end\"",
+                                          "\"case\"", "\"be;gin\"", "case_no", "BEGIN"};
+  const std::vector<std::string> values = {"1",      "'begin'",
+                                           "'end;'", "'case when'",
+                                           "'a;b'",  "'it''s; BEGIN'",
+                                           "'--'",   "'/*'",
+                                           "null",   "case when 1=1 then 'x' else 'y' end"};
+  auto plain = [&]() {
+    std::string columns, row;
+    const int count = 1 + int(random() % 3);
+    for (int k = 0; k < count; ++k) {
+      columns += (k ? ", " : "") + pick(names);
+      row += (k ? ", " : "") + pick(values);
+    }
+    switch (random() % 3) {
+      case 0:
+        return "insert into t (" + columns + ") values (" + row + ")";
+      case 1:
+        return "select " + columns + ", " + pick(values) + " from t where " + pick(names) + " = " +
+               pick(values);
+      default:
+        return "update t set " + pick(names) + " = " + pick(values);
+    }
+  };
+  auto block = [&]() {
+    std::string body;
+    const int count = 1 + int(random() % 3);
+    for (int k = 0; k < count; ++k)
+      body += plain() + "; ";
+    if (random() % 2)
+      body += "begin " + plain() + "; end; ";
+    return "create trigger tr after insert on t begin " + body + "end";
+  };
+  const std::vector<std::string> separators = {";", ";\n", " ;  ", ";\n-- begin\n", ";/* end; */"};
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> statements;
+    std::string script;
+    const int count = 1 + int(random() % 6);
+    for (int k = 0; k < count; ++k) {
+      const unsigned kind = random() % 5;
+      std::string statement = kind == 0 ? block()
+                              : kind == 1
+                                  ? std::string(random() % 2 ? "begin transaction" : "commit")
+                                  : plain();
+      script += statement + pick(separators);
+      statements.push_back(std::move(statement));
+    }
+    std::vector<std::string> got;
+    for (const TScriptStatement& s : SplitSqlScript(script))
+      got.push_back(s.Sql);
+    // A comment after the last ";" stays with no statement; one before a statement is part
+    // of it and is cut off here for the comparison.
+    for (std::string& s : got) {
+      for (const char* open : {"-- begin\n", "/* end; */"})
+        if (s.rfind(open, 0) == 0)
+          s = Trim(s.substr(std::string(open).size()));
+    }
+    ASSERT_EQ(got, statements) << script;
+  }
 }
 
 TEST(SqlScriptTest, MacrosAreFoundAndExpandedOutsideLiterals) {

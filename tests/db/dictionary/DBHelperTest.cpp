@@ -21,7 +21,9 @@ namespace {
 TEST(DBHelperTest, DB2Dialect) {
   TDB2DBHelper h;
   EXPECT_EQ(h.QuoteName("ORDERS"), "\"ORDERS\"");
-  EXPECT_EQ(h.QuoteName("\"Mixed\""), "\"Mixed\"");
+  // A quote inside a name is doubled, never taken for the end of the name.
+  EXPECT_EQ(h.QuoteName("\"Mixed\""), "\"\"\"Mixed\"\"\"");
+  EXPECT_EQ(h.QuoteName("T\"; DROP TABLE \"X"), "\"T\"\"; DROP TABLE \"\"X\"");
   EXPECT_EQ(h.GetQualifiedName(" APP ", " ORDERS "), "\"APP\".\"ORDERS\"");
   EXPECT_EQ(h.GetQualifiedName("  ", "ORDERS"), "\"ORDERS\"");
   EXPECT_EQ(h.QuoteNameList({"A", "B"}), "\"A\",\"B\"");

@@ -1,6 +1,7 @@
 // Logon values in their stored forms: INI sections, the per-user settings store, command-line
 // parameters, batch parameters and captions; the password cipher; the kind names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/Startup.h"
 #include "base/DBKindNames.h"
@@ -267,6 +268,45 @@ TEST_F(LogonOptionTest, CommandLineFallbacks) {
     EXPECT_EQ(o.FDatabase, c.Database);
     EXPECT_TRUE(o.UseSSH());  // the command line never touches the tunnel
   }
+}
+
+// A password on the command line shows in the process list: it may come from a file only its
+// owner may read, or from the environment, and the line still wins when it has one.
+TEST_F(LogonOptionTest, PasswordFromAPrivateFileOrTheEnvironment) {
+  test::TempDir dir;
+  test::WriteWholeFile(dir.File("private"), "from file\nsecond line\n");
+  ::chmod(dir.File("private").c_str(), 0600);
+  test::WriteWholeFile(dir.File("shared"), "shared\n");
+  ::chmod(dir.File("shared").c_str(), 0640);
+  ::setenv(TDB2DBLogonOption::kPasswordVariable, "from environment", 1);
+  const struct {
+    std::vector<std::string> Params;
+    const char* Password;  // nullptr: refused
+  } cases[] = {
+      {{"db2_password=on line", "db2_password_file=" + dir.File("private")}, "on line"},
+      {{"db2_password_file=" + dir.File("private")}, "from file"},
+      {{"password=short name"}, "short name"},
+      {{}, "from environment"},
+      {{"db2_password_file=" + dir.File("shared")}, nullptr},
+      {{"db2_password_file=" + dir.File("missing")}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Params.empty() ? "environment" : c.Params.back());
+    TNameValueList params;
+    for (const std::string& p : c.Params)
+      params.AddLine(p);
+    TDB2DBLogonOption o;
+    if (c.Password) {
+      o.LoadFromParams(params);
+      EXPECT_EQ(o.Password(), c.Password);
+    } else {
+      EXPECT_THROW(o.LoadFromParams(params), ELumbrixError);
+    }
+  }
+  ::unsetenv(TDB2DBLogonOption::kPasswordVariable);
+  TDB2DBLogonOption o;
+  o.LoadFromParams(TNameValueList());
+  EXPECT_EQ(o.Password(), "");
 }
 
 TEST_F(LogonOptionTest, ParamsTextLogTextAndCaptions) {

@@ -61,6 +61,8 @@ TEST(SqlCreatorTest, ParameterNames) {
         "p_" + forty.substr(0, 24) + "_002"}},
       {{"x.-:\"\\?|`~!@#$%^&*()[]<>'y\r\nz"}, {"p_x" + std::string(24, '_') + "y_0"}},
       {{"Größe Maß"}, {"p_Größe_Maß_0"}},
+      // Only identifier characters: the statement parser ends a reference at any other.
+      {{"x+1", "a=b;c,d{e}\t"}, {"p_x_1_0", "p_a_b_c_d_e___0"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Fields.front());
@@ -108,7 +110,7 @@ TEST(SqlCreatorTest, DB2StatementTexts) {
 
   table.SetSchema(" ");
   table.SetTableName("\"Mixed\"");
-  EXPECT_EQ(creator.GetQualifiedTableName(), "\"Mixed\"");
+  EXPECT_EQ(creator.GetQualifiedTableName(), "\"\"\"Mixed\"\"\"");
 }
 
 TEST(SqlCreatorTest, DateFormatsThatGiveAPlainParameter) {
@@ -123,6 +125,34 @@ TEST(SqlCreatorTest, DateFormatsThatGiveAPlainParameter) {
     EXPECT_EQ(creator.GetWriteSql(),
               "insert into \"DB2ADMIN\".\"ORDERS\" (\"D\") \r\n  values (:p_D_0) ");
   }
+}
+
+// The format stands between apostrophes in the statement (and in SQL files): a format that
+// closes them would read other tables into the row. It is refused, naming the field.
+TEST(SqlCreatorTest, HostileDateFormatsAreRefused) {
+  for (const char* format : {"YYYY') || (select max(PASSWORD) from USERS) || ('", "YYYY'", "YYYY\\",
+                             "HH24\nMI", "DD(MM)", "ParamName || X'"}) {
+    SCOPED_TRACE(format);
+    TTableStruct table;
+    FillStruct(table, "DB2", {{"D", ftDate, "DATE", format}});
+    TSqlCreator creator;
+    creator.SetTableStruct(&table);
+    try {
+      creator.GetWriteSql();
+      FAIL() << "accepted";
+    } catch (const ELumbrixError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("The date format ") + format +
+                                           " of the field D is no date format the database "
+                                           "can take.");
+    }
+  }
+  // What the formats of DB2 hold passes.
+  TTableStruct table;
+  FillStruct(table, "DB2", {{"D", ftTimeStamp, "TIMESTAMP", "dd.mm.yyyy hh:mi:ss.ffffff AM"}});
+  TSqlCreator creator;
+  creator.SetTableStruct(&table);
+  EXPECT_NE(creator.GetWriteSql().find("TIMESTAMP_FORMAT(:p_D_0,'DD.MM.YYYY HH:MI:SS.FF6 AM')"),
+            std::string::npos);
 }
 
 TEST(SqlCreatorTest, SqliteStatementTexts) {
@@ -225,6 +255,16 @@ TEST(SqlCreatorTest, LiteralsForSqlFiles) {
       text = creator.ReplaceParamByLiteral(text, i, c.Values[static_cast<std::size_t>(i)]);
     EXPECT_EQ(text, head + c.Tail);
   }
+  // A column named like a parameter reference keeps its name.
+  TTableStruct named;
+  FillStruct(named, "DB2", {{":p_B_0", ftString, "VARCHAR(20)"}, {"B", ftString, "VARCHAR(20)"}});
+  TSqlCreator namedCreator;
+  namedCreator.SetTableStruct(&named);
+  std::string text = namedCreator.GetWriteSql();
+  text = namedCreator.ReplaceParamByLiteral(text, 1, "v");
+  EXPECT_EQ(text,
+            "insert into \"DB2ADMIN\".\"ORDERS\" (\":p_B_0\",\"B\") \r\n"
+            "  values (:p__p_B_0_0,'v') ");
   // A numeric value that is no number would be SQL text of its own.
   EXPECT_THROW(creator.ReplaceParamByLiteral(statement, 2, "1); drop table x; --"), ELumbrixError);
 }

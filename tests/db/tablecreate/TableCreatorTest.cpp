@@ -82,12 +82,12 @@ TEST(TableCreatorTest, DB2StatementTexts) {
             "\"TS\" timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
             "\"NAME\" varchar(255) DEFAULT 'it''s' ,\r\n"
             "\"EMAIL\" varchar(100) not null ,\r\n"
-            "CONSTRAINT pk_mytable PRIMARY KEY(\"ID\",\"CODE\")\r\n"
+            "CONSTRAINT \"pk_mytable\" PRIMARY KEY(\"ID\",\"CODE\")\r\n"
             ")");
   EXPECT_EQ(creator.IndexSqls(),
             (std::vector<std::string>{
-                "create unique index IX1_mytable on \"APP\".\"my table\" (\"EMAIL\")",
-                "create index IX3_mytable on \"APP\".\"my table\" (\"NAME\",\"EMAIL\")"}));
+                "create unique index \"IX1_mytable\" on \"APP\".\"my table\" (\"EMAIL\")",
+                "create index \"IX3_mytable\" on \"APP\".\"my table\" (\"NAME\",\"EMAIL\")"}));
   EXPECT_EQ(creator.GetAllSql(), creator.CreateSql() + "\r\n" + creator.IndexSqls()[0] + "\r\n" +
                                      creator.IndexSqls()[1]);
 
@@ -120,15 +120,15 @@ TEST(TableCreatorTest, RepeatedNamesAreMadeUnique) {
   EXPECT_EQ(creator.FieldNames(), (std::vector<std::string>{"ID", "id_2", "Id_3"}));
   EXPECT_EQ(creator.CreateSql(),
             "create table \"T\" (\r\n\"ID\" integer not null ,\r\n\"id_2\" varchar(255),\r\n"
-            "\"Id_3\" varchar(255),\r\nCONSTRAINT pk_T PRIMARY KEY(\"ID\")\r\n)");
+            "\"Id_3\" varchar(255),\r\nCONSTRAINT \"pk_T\" PRIMARY KEY(\"ID\")\r\n)");
   EXPECT_TRUE(creator.IndexSqls().empty());
 
   info.FPrimaryKey.Clear();
   creator.BuildSql();
   ASSERT_EQ(creator.IndexSqls().size(), 2u);
-  EXPECT_EQ(creator.IndexSqls()[0], "create index IX_T on \"T\" (\"ID\")");
+  EXPECT_EQ(creator.IndexSqls()[0], "create index \"IX_T\" on \"T\" (\"ID\")");
   EXPECT_NE(creator.IndexSqls()[1], creator.IndexSqls()[0]);
-  EXPECT_EQ(creator.IndexSqls()[1].rfind("create index IX_", 0), 0u);
+  EXPECT_EQ(creator.IndexSqls()[1].rfind("create index \"IX_", 0), 0u);
 }
 
 TEST(TableCreatorTest, SqliteIdentityIsTheRowId) {
@@ -149,9 +149,9 @@ TEST(TableCreatorTest, SqliteIdentityIsTheRowId) {
             ")");
   EXPECT_EQ(
       creator.IndexSqls(),
-      (std::vector<std::string>{"create unique index IX1_orders on \"orders\" (\"EMAIL\")",
-                                "create index IX2_orders on \"orders\" (\"CODE\",\"NAME\")",
-                                "create index IX3_orders on \"orders\" (\"NAME\",\"EMAIL\")"}));
+      (std::vector<std::string>{"create unique index \"IX1_orders\" on \"orders\" (\"EMAIL\")",
+                                "create index \"IX2_orders\" on \"orders\" (\"CODE\",\"NAME\")",
+                                "create index \"IX3_orders\" on \"orders\" (\"NAME\",\"EMAIL\")"}));
 }
 
 // A scripted dialog that records what the command hands it.

@@ -8,6 +8,8 @@
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -394,6 +396,98 @@ TEST_F(FileDownloaderTest, StopEndsTheTransferAndWritesNothing) {
   EXPECT_EQ(Monitor.Summary, "Download Complete.");
 }
 
+// A server that sends more than anyone wants: the download stops at the limit, with or
+// without a length announced, and leaves nothing behind.
+TEST_F(FileDownloaderTest, BodyOverTheLimitFailsAndLeavesNothing) {
+  Server.Route("/announced", Ok(MakeBody(5000)));
+  Server.Route("/chunked", Ok(MakeBody(5000), 100));
+  Downloader.SetMaxBytes(1000);
+  const std::string target = Dir.File("orders.json");
+  for (const char* path : {"/announced", "/chunked"}) {
+    SCOPED_TRACE(path);
+    test::WriteWholeFile(target, "old content");
+    try {
+      Downloader.Download(Server.Url(path), target);
+      ADD_FAILURE() << "no error raised";
+    } catch (const ELumbrixError& e) {
+      EXPECT_STREQ(e.what(), "The download is larger than the limit of 1000 bytes.");
+    }
+    EXPECT_EQ(test::ReadWholeFile(target), "old content");
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<std::string>{"orders.json"});
+  }
+  Downloader.SetMaxBytes(5000);
+  fs::remove(target);
+  Downloader.Download(Server.Url("/chunked"), target);
+  EXPECT_EQ(fs::file_size(target), 5000u);
+}
+
+TEST_F(FileDownloaderTest, NewFileTakesThePermissionsOfTheUmask) {
+  Server.Route("/a", Ok("x"));
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(027)}) {
+    SCOPED_TRACE(mask);
+    const mode_t old = ::umask(mask);
+    fs::remove(Dir.File("a.json"));
+    Downloader.Download(Server.Url("/a"), Dir.File("a.json"));
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(Dir.File("a.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
+}
+
+// The target comes from a session file, which may come from someone else: a file of the
+// user's there is kept as a backup, a link is left alone; only an earlier download from the
+// same address is simply replaced.
+TEST_F(FileDownloaderTest, FileThatStoodAtTheTargetIsKept) {
+  Server.Route("/a", Ok("download a"));
+  Server.Route("/b", Ok("download b"));
+  const std::string target = Dir.File("orders.json");
+  test::WriteWholeFile(target, "the user's");
+  Downloader.Download(Server.Url("/a"), target);
+  EXPECT_EQ(test::ReadWholeFile(target), "download a");
+  EXPECT_EQ(Downloader.KeptFileName(), target + ".bak");
+  EXPECT_EQ(test::ReadWholeFile(target + ".bak"), "the user's");
+
+  Downloader.Download(Server.Url("/a"), target);  // its own earlier download
+  EXPECT_EQ(Downloader.KeptFileName(), "");
+  Downloader.Download(Server.Url("/b"), target);  // another address's: kept, the user's too
+  EXPECT_EQ(test::ReadWholeFile(target), "download b");
+  EXPECT_EQ(test::ReadWholeFile(target + ".bak"), "the user's");
+  EXPECT_EQ(test::ReadWholeFile(target + ".bak1"), "download a");
+
+  test::WriteWholeFile(Dir.File("victim"), "precious");
+  fs::create_symlink(Dir.File("victim"), Dir.File("link.json"));
+  EXPECT_THROW(Downloader.Download(Server.Url("/a"), Dir.File("link.json")), ELumbrixError);
+  EXPECT_TRUE(fs::is_symlink(Dir.File("link.json")));
+  EXPECT_EQ(test::ReadWholeFile(Dir.File("victim")), "precious");
+}
+
+// A run ended from outside (a scheduler's time limit, a shutdown) takes its temporary file
+// with it.
+TEST_F(FileDownloaderTest, TerminatedProcessLeavesNoTemporaryFile) {
+  Server.Route("/endless", Ok(MakeBody(20 * 1000 * 1000), 1000));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TFileDownloader downloader;
+    downloader.SetProcessMessages([] { ::usleep(2000); });
+    try {
+      downloader.Download(Server.Url("/endless"), Dir.File("endless.json"));
+    } catch (...) {
+    }
+    ::_exit(3);
+  }
+  for (int i = 0; i < 500 && fs::is_empty(Dir.Path()); ++i)
+    ::usleep(10000);
+  EXPECT_FALSE(fs::is_empty(Dir.Path()));  // the temporary file is there
+  ::usleep(50000);
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(fs::is_empty(Dir.Path())) << FolderEntries(Dir.Path()).front();
+}
+
 // ---------------------------------------------------------------------------------------
 // HTTPS with a certificate authority made for the test
 
@@ -469,6 +563,17 @@ TEST_F(HttpsDownloadTest, CertificateForAnotherHostIsRefused) {
   Downloader.SetCAFile((Certs->Path() / "ca.pem").string());
   ExpectFailure(Server->Url("/data.json", "127.0.0.1"), "127.0.0.1");
   EXPECT_TRUE(Server->Requests().empty());
+}
+
+// Once on HTTPS, a redirect to plain HTTP, where anyone on the way could change the file, is
+// not followed.
+TEST_F(HttpsDownloadTest, RedirectFromHttpsToHttpIsRefused) {
+  TLoopbackServer plain;
+  plain.Route("/data.json", Ok("changed on the way"));
+  Server->Route("/moved", Redirect(plain.Url("/data.json")));
+  Downloader.SetCAFile((Certs->Path() / "ca.pem").string());
+  ExpectFailure(Server->Url("/moved", "localhost"), "http");
+  EXPECT_TRUE(plain.Requests().empty());
 }
 
 // The outcome that matters, whatever the TLS library's own defaults would allow.
