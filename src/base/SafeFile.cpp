@@ -188,9 +188,14 @@ bool IsDevicePath(const std::string& fileName) {
   return fileName.starts_with("/dev/") || fileName.starts_with("/proc/self/fd/");
 }
 
+// Where the file system keeps no extended attributes the program cannot tell its own
+// backups from the user's; it takes them as its own then, or every run would add a numbered
+// backup until the numbers run out and the run fails.
 bool HasProgramFileMark(const std::string& fileName) {
   char value[4];
-  return ::lgetxattr(fileName.c_str(), kProgramFileMark, value, sizeof value) > 0;
+  if (::lgetxattr(fileName.c_str(), kProgramFileMark, value, sizeof value) > 0)
+    return true;
+  return errno == ENOTSUP;
 }
 
 [[noreturn]] void RaiseMoveError(const std::string& fileName, int error) {
