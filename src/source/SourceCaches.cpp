@@ -23,12 +23,13 @@ void TSourceCaches::Reset() {
   FLineCounts.Clear();
   FOneLineRecordCounts.Clear();
   FMultiLineRecordCounts.Clear();
+  FStreamedElementCounts.Clear();
   FFormatDetector.Reset();
 }
 
 std::size_t TSourceCaches::EntryCount() const {
   return FJsonNodes.Count() + FLineCounts.Count() + FOneLineRecordCounts.Count() +
-         FMultiLineRecordCounts.Count();
+         FMultiLineRecordCounts.Count() + FStreamedElementCounts.Count();
 }
 
 }  // namespace lumbrix

@@ -36,6 +36,8 @@ class TSourceCaches {
   // Records per file, as TOneLineJsonObjectReader and TMultipleLineJsonObjectReader cut them.
   TFileCountCache& OneLineRecordCounts() { return FOneLineRecordCounts; }
   TFileCountCache& MultiLineRecordCounts() { return FMultiLineRecordCounts; }
+  // Elements of the array at a records path of a whole document read as a stream.
+  TFileCountCache& StreamedElementCounts() { return FStreamedElementCounts; }
 
   // Forgets every entry and restores the node cache's memory budget.
   void Reset();
@@ -51,6 +53,7 @@ class TSourceCaches {
   TFileCountCache FLineCounts;
   TFileCountCache FOneLineRecordCounts;
   TFileCountCache FMultiLineRecordCounts;
+  TFileCountCache FStreamedElementCounts;
 };
 
 }  // namespace lumbrix
