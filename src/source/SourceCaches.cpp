@@ -2,6 +2,7 @@
 
 #include "source/json/MultipleLineJsonObjectReader.h"
 #include "source/json/OneLineJsonObjectReader.h"
+#include "source/text/ByteSource.h"
 #include "source/text/TxtFileLineCounter.h"
 
 namespace lumbrix {
@@ -17,6 +18,13 @@ TSourceCaches::TSourceCaches()
       FOneLineRecordCounts(TOneLineJsonObjectReader::ScanRecordCount),
       FMultiLineRecordCounts(TMultipleLineJsonObjectReader::ScanRecordCount) {}
 
+std::shared_ptr<TJsonObjectReader> TSourceCaches::StandardInputReader() {
+  if (!FStandardInput) {
+    FStandardInput = std::make_shared<TOneLineJsonObjectReader>(std::string(kStandardInputName));
+  }
+  return FStandardInput;
+}
+
 void TSourceCaches::Reset() {
   FJsonNodes.Clear();
   FJsonNodes.SetMemoryBudget(TJsonNodeCache::DefaultMemoryBudget);
@@ -24,6 +32,7 @@ void TSourceCaches::Reset() {
   FOneLineRecordCounts.Clear();
   FMultiLineRecordCounts.Clear();
   FStreamedElementCounts.Clear();
+  FStandardInput.reset();
   FFormatDetector.Reset();
 }
 

@@ -39,6 +39,10 @@ class TSourceCaches {
   // Elements of the array at a records path of a whole document read as a stream.
   TFileCountCache& StreamedElementCounts() { return FStreamedElementCounts; }
 
+  // The record reader of standard input, made at its first use and kept, since standard input
+  // can be read only once.
+  std::shared_ptr<TJsonObjectReader> StandardInputReader();
+
   // Forgets every entry and restores the node cache's memory budget.
   void Reset();
   // Files remembered by all the caches together.
@@ -54,6 +58,7 @@ class TSourceCaches {
   TFileCountCache FOneLineRecordCounts;
   TFileCountCache FMultiLineRecordCounts;
   TFileCountCache FStreamedElementCounts;
+  std::shared_ptr<TJsonObjectReader> FStandardInput;
 };
 
 }  // namespace lumbrix

@@ -6,6 +6,8 @@
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
 #include "source/json/JsonStreamCursor.h"
+#include "source/json/OneLineJsonObjectReader.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -91,7 +93,9 @@ void TJsonReader::Open() {
   if (OpenStreamed()) {
     return;
   }
-  FObjectReader = TSourceCaches::Process().JsonNodes().GetReader(FFileName);
+  FObjectReader = IsStandardInput(FFileName)
+                      ? TSourceCaches::Process().StandardInputReader()
+                      : TSourceCaches::Process().JsonNodes().GetReader(FFileName);
   if (IsFileRecords()) {
     FObjectReader->GotoRecord(0);
   }
@@ -281,7 +285,11 @@ void TJsonReader::Next() {
   if (IsFileRecords() && FObjectReader && FObjectReader->IsMultiRecord()) {
     if (FObjectReader->HasNextRecord()) {
       FObjectReader->ReadNext();
-      ParseCurrentRecord("TJsonReader.Next, ");
+      // The end of standard input makes its record count known.
+      FRowCount = std::min(FRowCount, FObjectReader->RecordCount());
+      if (FRowIndex < FRowCount) {
+        ParseCurrentRecord("TJsonReader.Next, ");
+      }
     } else {
       // More rows than records: the surplus rows read empty instead of repeating the last.
       FNode = TdwsJSONValue();
@@ -482,6 +490,11 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
     default:
       target.Value = value.AsText();
   }
+}
+
+bool TJsonReader::IsRowCountUnknown() {
+  return IsStandardInput(FFileName) && IsFileRecords() &&
+         FRowCount == TOneLineJsonObjectReader::UnknownRecordCount;
 }
 
 bool TJsonReader::OpenStreamed() {

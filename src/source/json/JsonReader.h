@@ -67,6 +67,8 @@ class TJsonReader : public TFileReader {
   // Raises EJsonRecordParseError for a record that does not parse (see there).
   void Next() override;
   std::int64_t RowCount() override { return FRowCount; }
+  // Standard input's records are known only when it ends.
+  bool IsRowCountUnknown() override;
   std::string_view ColumnValueNoFileName(int index) override;
   // Names the data item and the file when the data item leads nowhere.
   std::string NoDataReason() override;

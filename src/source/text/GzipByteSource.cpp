@@ -37,15 +37,21 @@ std::int64_t TGzipByteSource::Consumed() const {
   return FFile->Consumed() - std::int64_t(FState->Stream.avail_in);
 }
 
-void TGzipByteSource::Fail(const std::string& what) const {
-  throw ESourceStreamError("The gzip file \"" + FFileName + "\" " + what + " at byte " +
-                           std::to_string(Consumed()) + " of the file, after " +
-                           std::to_string(FDelivered) + " bytes of content.");
+void TGzipByteSource::Fail(const std::string& what, std::size_t produced) {
+  FFailure = "The gzip file \"" + FFileName + "\" " + what + " at byte " +
+             std::to_string(Consumed()) + " of the file, after " +
+             std::to_string(FDelivered + std::int64_t(produced)) + " bytes of content.";
+  if (produced == 0) {
+    throw ESourceStreamError(FFailure);
+  }
 }
 
 std::size_t TGzipByteSource::Read(char* buffer, std::size_t size) {
   TState& s = *FState;
   z_stream& z = s.Stream;
+  if (!FFailure.empty()) {
+    throw ESourceStreamError(FFailure);
+  }
   if (s.Finished || size == 0) {
     return 0;
   }
@@ -63,7 +69,8 @@ std::size_t TGzipByteSource::Read(char* buffer, std::size_t size) {
         s.Finished = true;
         break;
       }
-      Fail("ends early");
+      Fail("ends early", size - z.avail_out);
+      break;
     }
     if (s.MemberEnded) {
       // Another member follows the one that ended.
@@ -79,7 +86,9 @@ std::size_t TGzipByteSource::Read(char* buffer, std::size_t size) {
       continue;  // needs more input
     }
     if (result != Z_OK) {
-      Fail(std::string("is corrupt (") + (z.msg ? z.msg : "inflate error") + ")");
+      Fail(std::string("is corrupt (") + (z.msg ? z.msg : "inflate error") + ")",
+           size - z.avail_out);
+      break;
     }
   }
   const std::size_t produced = size - z.avail_out;

@@ -34,14 +34,20 @@ std::int64_t TZstdByteSource::Consumed() const {
   return FFile->Consumed() - std::int64_t(FState->In.size - FState->In.pos);
 }
 
-void TZstdByteSource::Fail(const std::string& what) const {
-  throw ESourceStreamError("The zstd file \"" + FFileName + "\" " + what + " at byte " +
-                           std::to_string(Consumed()) + " of the file, after " +
-                           std::to_string(FDelivered) + " bytes of content.");
+void TZstdByteSource::Fail(const std::string& what, std::size_t produced) {
+  FFailure = "The zstd file \"" + FFileName + "\" " + what + " at byte " +
+             std::to_string(Consumed()) + " of the file, after " +
+             std::to_string(FDelivered + std::int64_t(produced)) + " bytes of content.";
+  if (produced == 0) {
+    throw ESourceStreamError(FFailure);
+  }
 }
 
 std::size_t TZstdByteSource::Read(char* buffer, std::size_t size) {
   TState& s = *FState;
+  if (!FFailure.empty()) {
+    throw ESourceStreamError(FFailure);
+  }
   if (s.Finished || size == 0) {
     return 0;
   }
@@ -58,21 +64,24 @@ std::size_t TZstdByteSource::Read(char* buffer, std::size_t size) {
       const std::size_t before = out.pos;
       const std::size_t hint = ZSTD_decompressStream(s.Stream, &out, &s.In);
       if (ZSTD_isError(hint)) {
-        Fail(std::string("is corrupt (") + ZSTD_getErrorName(hint) + ")");
+        Fail(std::string("is corrupt (") + ZSTD_getErrorName(hint) + ")", out.pos);
+        break;
       }
       if (out.pos > before) {
         s.FrameEnded = hint == 0;
         continue;
       }
       if (!s.FrameEnded && hint != 0) {
-        Fail("ends early");
+        Fail("ends early", out.pos);
+        break;
       }
       s.Finished = true;
       break;
     }
     const std::size_t hint = ZSTD_decompressStream(s.Stream, &out, &s.In);
     if (ZSTD_isError(hint)) {
-      Fail(std::string("is corrupt (") + ZSTD_getErrorName(hint) + ")");
+      Fail(std::string("is corrupt (") + ZSTD_getErrorName(hint) + ")", out.pos);
+      break;
     }
     s.FrameEnded = hint == 0;
   }

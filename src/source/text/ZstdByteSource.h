@@ -18,7 +18,11 @@ class TZstdByteSource : public TByteSource {
 
  private:
   struct TState;
-  [[noreturn]] void Fail(const std::string& what) const;
+  // Raises the failure at once when this read has produced nothing yet; otherwise keeps it
+  // for the next read, so that the content before the fault is handed out first.
+  void Fail(const std::string& what, std::size_t produced);
+
+  std::string FFailure;
 
   std::unique_ptr<TByteSource> FFile;
   std::unique_ptr<TState> FState;
