@@ -83,6 +83,14 @@ void TJsonArrayStream::Restart() {
   FCursor->EnterArray();
 }
 
+std::int64_t TJsonArrayStream::FetchedLine() {
+  if (FFetchedLine < 0) {
+    // The cursor stands just past the element's text.
+    FFetchedLine = FCursor->Line() - std::count(FText.begin(), FText.end(), '\n');
+  }
+  return FFetchedLine;
+}
+
 bool TJsonArrayStream::Fetch(std::int64_t index, std::string_view& text) {
   if (index < 0) {
     return false;
@@ -110,7 +118,7 @@ bool TJsonArrayStream::Fetch(std::int64_t index, std::string_view& text) {
   FText.clear();
   FCursor->CaptureValue(FText);
   ++FLastIndex;
-  FFetchedLine = FCursor->Line() - std::count(FText.begin(), FText.end(), '\n');
+  FFetchedLine = -1;  // worked out when asked: only a row that fails needs it
   EnsureUtf8(FText);
   text = FText;
   return true;

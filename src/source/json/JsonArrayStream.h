@@ -44,7 +44,7 @@ class TJsonArrayStream {
   // ends before it. Raises the stream's errors where the text is cut or broken.
   bool Fetch(std::int64_t index, std::string_view& text);
   // The line on which the element fetched last starts.
-  std::int64_t FetchedLine() const { return FFetchedLine; }
+  std::int64_t FetchedLine();
 
  private:
   void Restart();

@@ -7,6 +7,11 @@
 #include "base/StrUtils.h"
 #include "source/json/JsonDocument.h"
 #include "source/text/TextFileUtils.h"
+#include "source/text/TxtFileLineCounter.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumbrix {
 
@@ -114,7 +119,8 @@ void TJsonStreamCursor::Discard() {
     FCaptureFrom = 0;
   }
   const char* base = FBuf.get();
-  FLines += std::count(base + FLineMark, base + FPos, '\n');
+  FLines += std::int64_t(
+      CountByte(reinterpret_cast<const unsigned char*>(base) + FLineMark, FPos - FLineMark, '\n'));
   FLineMark = 0;
   FDiscarded += std::int64_t(FPos);
   std::memmove(FBuf.get(), base + FPos, FEnd - FPos);
@@ -137,7 +143,8 @@ bool TJsonStreamCursor::Fill(std::size_t need) {
 
 std::int64_t TJsonStreamCursor::Line() {
   const char* base = FBuf.get();
-  FLines += std::count(base + FLineMark, base + FPos, '\n');
+  FLines += std::int64_t(
+      CountByte(reinterpret_cast<const unsigned char*>(base) + FLineMark, FPos - FLineMark, '\n'));
   FLineMark = FPos;
   return FLines + 1;
 }
@@ -203,6 +210,20 @@ void TJsonStreamCursor::SkipString() {
   for (;;) {
     const char* p = FBuf.get() + FPos;
     const char* const end = FBuf.get() + FEnd;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const int hits =
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+      if (hits != 0) {
+        p += __builtin_ctz(unsigned(hits));
+        break;
+      }
+      p += 16;
+    }
+#endif
     while (p < end && !kStream.FStringStop[static_cast<unsigned char>(*p)]) {
       ++p;
     }
@@ -252,6 +273,18 @@ void TJsonStreamCursor::SkipContainer(TValueInfo& info) {
     if (FPos >= FEnd && !Fill()) {
       Fail("Unexpected end of the text inside " +
            std::string(info.Kind == jvkObject ? "an object" : "an array"));
+    }
+    // Below the top level only strings and brackets matter: run over everything else here.
+    if (depth > 1) {
+      const char* p = FBuf.get() + FPos;
+      const char* const end = FBuf.get() + FEnd;
+      while (p < end && kStream.FClass[static_cast<unsigned char>(*p)] <= kBlank) {
+        ++p;
+      }
+      FPos = std::size_t(p - FBuf.get());
+      if (p == end) {
+        continue;
+      }
     }
     const char c = FBuf[FPos];
     const unsigned char cls = kStream.FClass[static_cast<unsigned char>(c)];
