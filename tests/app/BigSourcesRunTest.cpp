@@ -79,6 +79,7 @@ TEST_F(BigSourcesRunTest, CompressedFilesAndStandardInputImportEveryRow) {
       test::GzipText("{\n\"meta\":{\"n\":300},\n\"data\":" + RecordArray(1, 300) + "}"));
   test::WriteWholeFile(Dir.File("lines.ndjson.zst"), test::ZstdText(RecordLines(301, 700)));
   test::WriteWholeFile(Dir.File("pipe.ndjson"), RecordLines(701, 950));
+  test::WriteWholeFile(Dir.File("more.ndjson"), RecordLines(951, 1000));
   WriteSession("gz.jif", "{}|data", "doc.json.gz");
   WriteSession("zst.jif", "[]", "lines.ndjson.zst");
   WriteSession("pipe.jif", "[]", "-");
@@ -90,9 +91,15 @@ TEST_F(BigSourcesRunTest, CompressedFilesAndStandardInputImportEveryRow) {
                                         "' session=pipe.jif logfile=run.log"},
                              Dir.Path().string()),
             0);
+  // The command line's own: standard input instead of the session's file.
+  EXPECT_EQ(test::RunProgram("/bin/sh",
+                             {"-c", "cat more.ndjson | '" + std::string(LUMBRIX_EXE) +
+                                        "' session=zst.jif sourcefile=- logfile=run.log"},
+                             Dir.Path().string()),
+            0);
 
   std::vector<std::string> rows = Rows();
-  std::vector<std::string> expected = Expected(1, 950);
+  std::vector<std::string> expected = Expected(1, 1000);
   std::sort(rows.begin(), rows.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(rows, expected);
@@ -100,6 +107,7 @@ TEST_F(BigSourcesRunTest, CompressedFilesAndStandardInputImportEveryRow) {
   EXPECT_EQ(test::CountOccurrences(log, "Total Convert Records: 300"), 1) << log;
   EXPECT_EQ(test::CountOccurrences(log, "Total Convert Records: 400"), 1) << log;
   EXPECT_EQ(test::CountOccurrences(log, "Total Convert Records: 250"), 1) << log;
+  EXPECT_EQ(test::CountOccurrences(log, "Total Convert Records: 50"), 1) << log;
 }
 
 // A cut .gz ends the item with an error that names the file and where the stream ends, after
