@@ -260,7 +260,13 @@ void TJsonStreamCursor::SkipContainer(TValueInfo& info) {
       continue;
     }
     if (cls == kSlash) {
-      SkipBlanks(depth == 1 && expect);
+      Fill(2);
+      const char next = FPos + 1 < FEnd ? FBuf[FPos + 1] : '\0';
+      if (next == '/' || next == '*' || (depth == 1 && expect)) {
+        SkipBlanks(depth == 1 && expect);
+      } else {
+        ++FPos;  // a stray "/" inside a value: the parser of the element has its say on it
+      }
       continue;
     }
     if (depth == 1 && expect && cls != kComma && cls != kClose) {
