@@ -99,6 +99,13 @@ TEST_P(JsonNodeListerTest, ListsTheRecordsOfAOneLineFile) {
             (std::vector<std::string>{"b []^1|b 2 1 +", "d []^1|d 5 0 -"}));
 }
 
+TEST_P(JsonNodeListerTest, AStraySlashInsideAValueIsPassedOver) {
+  // The parser drops a "/" and the character after it where a value may start.
+  TJsonNodeLister lister(Write("slash.json", "{\"a\":{\"b\":[1,/x2]},\"c\":[/x{\"d\":1}]}"));
+  EXPECT_EQ(Describe(lister.ListChildren("")),
+            (std::vector<std::string>{"a {}|a 2 1 +", "c {}|c 3 1 +"}));
+}
+
 TEST_P(JsonNodeListerTest, ACutDocumentNamesTheFileAndTheLine) {
   const std::string file = Write("cut.json", "{\"data\":[{\"a\":1},\n{\"a\":\"x");
   TJsonNodeLister lister(file);
