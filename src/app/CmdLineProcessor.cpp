@@ -167,10 +167,11 @@ bool TCmdLineProcessor::Execute() {
 
 const std::vector<std::string>& TDBConvertCmdLineProcessor::ParamNames() {
   static const std::vector<std::string> names = {
-      "logfile",  "workspace",    "session",  "source_sql",   "dest_sql",         "sql",
-      "dbtype",   "database",     "createdb", "db2_server",   "server",           "db2_username",
-      "username", "db2_password", "password", "db2_protocol", "protocol",         "db2_hostname",
-      "hostname", "db2_port",     "port",     "db2_unicode",  "db2_password_file"};
+      "logfile",    "workspace",    "session",      "source_sql",       "dest_sql",
+      "sql",        "sourcefile",   "dbtype",       "database",         "createdb",
+      "db2_server", "server",       "db2_username", "username",         "db2_password",
+      "password",   "db2_protocol", "protocol",     "db2_hostname",     "hostname",
+      "db2_port",   "port",         "db2_unicode",  "db2_password_file"};
   return names;
 }
 
@@ -187,6 +188,7 @@ std::string TDBConvertCmdLineProcessor::LogFileClash() const {
   for (const char* sql : {"source_sql", "dest_sql", "sql"})
     check.AddFile("SQL script file", Param(sql));
   check.AddFile("database file", Param("database"));
+  check.AddFile("source file", Param("sourcefile"));
   if (FileExists(workspace))
     for (const std::string& session : WorkspaceSessionFiles(workspace))
       check.AddSession(session);
@@ -346,6 +348,7 @@ void TDBConvertCmdLineProcessor::RunSession(bool logonFirst) {
     return;
   }
   TConvertSessionCmdHandler handler(FSessionObjectFactory, FProgressDisplay);
+  handler.SetSourceFile(Param("sourcefile"));
   try {
     NoteOutcome(handler.Run(FSessionFile, FLogFile));
   } catch (const std::exception& e) {
@@ -394,6 +397,12 @@ void TDBConvertCmdLineProcessor::RunSqlFile() {
 TRunExitCode TConvertSessionCmdHandler::Run(const std::string& sessionFile,
                                             const std::string& logFile) {
   std::unique_ptr<TConvertSession> session = FSessionObjectFactory->LoadSession(sessionFile);
+  if (!FSourceFile.empty()) {
+    if (LowerCase(std::filesystem::path(sessionFile).extension().string()) == ".jin")
+      throw ELumbrixError("sourcefile= replaces the file of a one-file session (.jif); " +
+                          sessionFile + " reads a folder of files.");
+    session->SourceSetOptions().GetSourceOptions().SetSourceFileEx(FSourceFile);
+  }
   std::unique_ptr<TOutputer> outputer =
       FProgressDisplay ? std::make_unique<TProgressLogConvertOutputer>(*FProgressDisplay)
                        : FSessionObjectFactory->NewOutputer(sessionFile, logFile);

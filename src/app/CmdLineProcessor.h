@@ -146,6 +146,9 @@ class TConvertSessionCmdHandler {
       : FSessionObjectFactory(factory), FProgressDisplay(display) {}
   // Raises what loading the session raises; returns the run's outcome.
   TRunExitCode Run(const std::string& sessionFile, const std::string& logFile);
+  // The source file that replaces the one-file session's own ("-": standard input); empty
+  // keeps the session's. A session of a folder of files refuses it when it loads.
+  void SetSourceFile(std::string fileName) { FSourceFile = std::move(fileName); }
   // The items of the last Run that failed or were only partly written, and why.
   const std::vector<TItemFailure>& Failures() const { return FFailures; }
 
@@ -153,6 +156,7 @@ class TConvertSessionCmdHandler {
   TSessionObjectFactory* FSessionObjectFactory;
   TRunProgressDisplay* FProgressDisplay;
   std::vector<TItemFailure> FFailures;
+  std::string FSourceFile;
 };
 
 }  // namespace lumbrix

@@ -6,7 +6,8 @@ namespace lumbrix {
 
 std::string ResolveIniPath(const TIniFile& ini, const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty() || fs::path(path).is_absolute())
+  // "-" names standard input, not a file beside the INI file.
+  if (path.empty() || path == "-" || fs::path(path).is_absolute())
     return path;
   std::error_code ec;
   fs::path file = fs::absolute(fs::path(ini.FileName()), ec);

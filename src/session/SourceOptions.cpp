@@ -164,6 +164,9 @@ void TSourceOptions::ReadStructure() {
         // A record that does not parse is no sample; the run reports it as a row error.
         continue;
       }
+      // Standard input may end before the samples do: its row count was not known.
+      if (!reader.HasNext())
+        break;
     }
     std::vector<std::string>& row = FSampleRows.emplace_back();
     row.reserve(columns);

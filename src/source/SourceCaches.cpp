@@ -2,6 +2,7 @@
 
 #include "source/json/MultipleLineJsonObjectReader.h"
 #include "source/json/OneLineJsonObjectReader.h"
+#include "source/text/ByteSource.h"
 #include "source/text/TxtFileLineCounter.h"
 
 namespace lumbrix {
@@ -17,18 +18,27 @@ TSourceCaches::TSourceCaches()
       FOneLineRecordCounts(TOneLineJsonObjectReader::ScanRecordCount),
       FMultiLineRecordCounts(TMultipleLineJsonObjectReader::ScanRecordCount) {}
 
+std::shared_ptr<TJsonObjectReader> TSourceCaches::StandardInputReader() {
+  if (!FStandardInput) {
+    FStandardInput = std::make_shared<TOneLineJsonObjectReader>(std::string(kStandardInputName));
+  }
+  return FStandardInput;
+}
+
 void TSourceCaches::Reset() {
   FJsonNodes.Clear();
   FJsonNodes.SetMemoryBudget(TJsonNodeCache::DefaultMemoryBudget);
   FLineCounts.Clear();
   FOneLineRecordCounts.Clear();
   FMultiLineRecordCounts.Clear();
+  FStreamedElementCounts.Clear();
+  FStandardInput.reset();
   FFormatDetector.Reset();
 }
 
 std::size_t TSourceCaches::EntryCount() const {
   return FJsonNodes.Count() + FLineCounts.Count() + FOneLineRecordCounts.Count() +
-         FMultiLineRecordCounts.Count();
+         FMultiLineRecordCounts.Count() + FStreamedElementCounts.Count();
 }
 
 }  // namespace lumbrix

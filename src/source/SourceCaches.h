@@ -36,6 +36,12 @@ class TSourceCaches {
   // Records per file, as TOneLineJsonObjectReader and TMultipleLineJsonObjectReader cut them.
   TFileCountCache& OneLineRecordCounts() { return FOneLineRecordCounts; }
   TFileCountCache& MultiLineRecordCounts() { return FMultiLineRecordCounts; }
+  // Elements of the array at a records path of a whole document read as a stream.
+  TFileCountCache& StreamedElementCounts() { return FStreamedElementCounts; }
+
+  // The record reader of standard input, made at its first use and kept, since standard input
+  // can be read only once.
+  std::shared_ptr<TJsonObjectReader> StandardInputReader();
 
   // Forgets every entry and restores the node cache's memory budget.
   void Reset();
@@ -51,6 +57,8 @@ class TSourceCaches {
   TFileCountCache FLineCounts;
   TFileCountCache FOneLineRecordCounts;
   TFileCountCache FMultiLineRecordCounts;
+  TFileCountCache FStreamedElementCounts;
+  std::shared_ptr<TJsonObjectReader> FStandardInput;
 };
 
 }  // namespace lumbrix

@@ -13,6 +13,7 @@
 #include "base/Utf8.h"
 #include "source/json/JsonNodeLayout.h"
 #include "source/json/JsonWriter.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -67,6 +68,12 @@ ssize_t ReadSome(int fd, char* into, std::size_t size, const std::string& fileNa
 // Reads the whole file into a buffer that already carries the parser's zero padding.
 // Returns false when the file does not exist.
 bool ReadFileWithPadding(const std::string& fileName, std::string& buffer, std::size_t& length) {
+  if (IsCompressedFile(fileName)) {
+    buffer = ReadWholeSource(*OpenByteSource(fileName));
+    length = buffer.size();
+    buffer.append(kPadding, '\0');
+    return true;
+  }
   TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT) {

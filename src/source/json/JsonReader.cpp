@@ -5,6 +5,9 @@
 #include "base/Log.h"
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
+#include "source/json/JsonStreamCursor.h"
+#include "source/json/OneLineJsonObjectReader.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -86,7 +89,13 @@ void TJsonReader::Open() {
   FNodeNameSlot = -1;
   // The previous file's reader goes before the next one is parsed.
   FObjectReader.reset();
-  FObjectReader = TSourceCaches::Process().JsonNodes().GetReader(FFileName);
+  FStream.reset();
+  if (OpenStreamed()) {
+    return;
+  }
+  FObjectReader = IsStandardInput(FFileName)
+                      ? TSourceCaches::Process().StandardInputReader()
+                      : TSourceCaches::Process().JsonNodes().GetReader(FFileName);
   if (IsFileRecords()) {
     FObjectReader->GotoRecord(0);
   }
@@ -269,10 +278,18 @@ bool TJsonReader::GotoExistingRecord(std::int64_t record) {
 void TJsonReader::Next() {
   ++FRowIndex;
   FRecordFailed = false;
+  if (FStream) {
+    ReadStreamedRow("TJsonReader.Next, ");
+    return;
+  }
   if (IsFileRecords() && FObjectReader && FObjectReader->IsMultiRecord()) {
     if (FObjectReader->HasNextRecord()) {
       FObjectReader->ReadNext();
-      ParseCurrentRecord("TJsonReader.Next, ");
+      // The end of standard input makes its record count known.
+      FRowCount = std::min(FRowCount, FObjectReader->RecordCount());
+      if (FRowIndex < FRowCount) {
+        ParseCurrentRecord("TJsonReader.Next, ");
+      }
     } else {
       // More rows than records: the surplus rows read empty instead of repeating the last.
       FNode = TdwsJSONValue();
@@ -288,6 +305,10 @@ void TJsonReader::Next() {
 void TJsonReader::GotoIndex(std::int64_t index) {
   FRowIndex = index - 1;
   FRecordFailed = false;
+  if (FStream) {
+    ReadStreamedRow("TJsonReader.GotoIndex, ");
+    return;
+  }
   if (IsFileRecords() && FObjectReader) {
     if (!FObjectReader->IsMultiRecord()) {
       FObjectReader->GotoRecord(0);
@@ -337,6 +358,15 @@ void TJsonReader::ClearRow() {
 void TJsonReader::ReadRow() {
   ClearRow();
   if (FPathNodes.empty()) {
+    return;
+  }
+  if (FStream) {
+    // The element itself stands where the parsed document has the array.
+    if (FNode.Kind() == jvkObject) {
+      ReadObject(FNode, 0, EffectiveSublevel());
+    } else if (FNode.Assigned()) {
+      StoreValue(FNodeNameSlot, FNode);
+    }
     return;
   }
   switch (FNode.Kind()) {
@@ -460,6 +490,114 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
     default:
       target.Value = value.AsText();
   }
+}
+
+bool TJsonReader::IsRowCountUnknown() {
+  return IsStandardInput(FFileName) && IsFileRecords() &&
+         FRowCount == TOneLineJsonObjectReader::UnknownRecordCount;
+}
+
+bool TJsonReader::OpenStreamed() {
+  if (!StreamsWholeDocument(FFileName)) {
+    return false;
+  }
+  TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
+  if (detector.IsOneLineFormat(FFileName) || detector.IsMultiLineFormat(FFileName)) {
+    return false;
+  }
+  auto stream = std::make_unique<TJsonArrayStream>(FFileName, FDataItem, kColumnSampleElements + 1);
+  NamesFromPath();
+  TJsonArrayStream::TStart start;
+  try {
+    start = stream->Start();
+  } catch (const std::exception& error) {
+    TLog::GetLogger("Global").Debug("JsonReader.LocateDataItem: " + std::string(error.what()));
+    throw;
+  }
+  switch (start) {
+    case TJsonArrayStream::TStart::NotElements:
+      return false;
+    case TJsonArrayStream::TStart::Missing:
+      // As from the parsed document: one row without columns.
+      FNodeMissing = !IsFileRecords();
+      FRowCount = 1;
+      return true;
+    case TJsonArrayStream::TStart::Elements:
+      break;
+  }
+  FStream = std::move(stream);
+  FRowCount = FStream->CountElements();
+  CollectStreamedColumnNames();
+  FChildNames.push_back("{}");
+  BuildSlots();
+  try {
+    ReadStreamedRow("TJsonReader.Open, ");
+  } catch (const EJsonRecordParseError&) {
+    // The first row reads empty here; positioning on it (GotoIndex) reports the error as a row
+    // error.
+  }
+  return true;
+}
+
+void TJsonReader::NamesFromPath() {
+  FNodeName.clear();
+  FNodeComponent.clear();
+  if (FDataItem.empty()) {
+    return;
+  }
+  FNodeComponent = FDataItem.substr(FDataItem.rfind('|') + 1);
+  FNodeName = FNodeComponent;
+  const std::size_t caret = FNodeComponent.find('^');
+  if (caret != std::string::npos && !IsMarker(FNodeComponent)) {
+    FNodeName = FNodeComponent.substr(0, caret);
+  }
+}
+
+void TJsonReader::CollectStreamedColumnNames() {
+  // The names of the first elements merged in order of first appearance, as for the array of
+  // a parsed document.
+  TJsonDocument document;
+  std::vector<std::string> element;
+  for (const std::string& text : FStream->Head()) {
+    element.clear();
+    TdwsJSONValue value;
+    try {
+      value = document.ParseText(text);
+    } catch (const std::exception&) {
+      continue;  // reported as a row error when its row is read
+    }
+    CollectColumnNames(value, std::string(), EffectiveSublevel(), element);
+    for (std::string& name : element) {
+      if (std::none_of(FColumnNames.begin(), FColumnNames.end(),
+                       [&name](const std::string& known) { return SameText(known, name); })) {
+        FColumnNames.push_back(std::move(name));
+      }
+    }
+  }
+}
+
+void TJsonReader::ReadStreamedRow(std::string_view context) {
+  FNode = TdwsJSONValue();
+  std::string_view text;
+  if (FRowIndex < 0 || FRowIndex >= FRowCount || !FStream->Fetch(FRowIndex, text)) {
+    ClearRow();
+    return;
+  }
+  try {
+    FNode = FRecordDocument.ParseText(text);
+  } catch (const std::exception& error) {
+    ClearRow();
+    FRecordFailed = true;
+    FFailedRecordText = text;
+    FFailedRecordLineNo = FStream->FetchedLine();
+    const std::string message = std::string(error.what()) + "\r\nCan not parse JSON on line " +
+                                std::to_string(FFailedRecordLineNo);
+    TLogger& log = TLog::GetLogger("Global");
+    log.Debug(std::string(context) + message);
+    log.Debug("Text: " + FFailedRecordText);
+    throw EJsonRecordParseError(message, FFailedRecordLineNo);
+  }
+  ReadRow();
 }
 
 }  // namespace lumbrix

@@ -10,6 +10,7 @@
 
 #include "base/Errors.h"
 #include "base/StrUtils.h"
+#include "source/json/JsonArrayStream.h"
 #include "source/json/JsonDocument.h"
 #include "source/json/JsonObjectReader.h"
 #include "source/reader/FileReader.h"
@@ -35,6 +36,12 @@ class EJsonRecordParseError : public ERecordReadError {
 // Data item: components separated by "|"; "{}" and "[]" select nothing; any other component
 // is a member name followed by any number of "^" + element index ("items^1", "[]^3").
 //
+// A whole document whose records node is an array of objects is read as a stream when it is
+// large or compressed (StreamsWholeDocument): the elements come from the file one at a time,
+// and the tree around them is never built. The rows are the same as from the parsed
+// document, except that an element that is not an object reads as its own JSON text, not
+// as that of the whole array.
+//
 // The record reader comes from the process's node cache (TSourceCaches) at every Open and is
 // shared with every other JSON reader of the same file, which is why Open and GotoIndex
 // reposition it.
@@ -52,14 +59,16 @@ class TJsonReader : public TFileReader {
   // Raises the record reader's and the locating messages; a path that leads nowhere gives
   // one row without columns.
   void Open() override;
-  // Keeps the record reader in the cache.
-  void Close() override {}
+  // Keeps the record reader in the cache; lets go of a streamed document's file.
+  void Close() override { FStream.reset(); }
   std::int64_t GetRowNo() const override { return FRowIndex + 1; }
   void GotoIndex(std::int64_t index) override;
   bool HasNext() override { return FRowIndex < FRowCount; }
   // Raises EJsonRecordParseError for a record that does not parse (see there).
   void Next() override;
   std::int64_t RowCount() override { return FRowCount; }
+  // Standard input's records are known only when it ends.
+  bool IsRowCountUnknown() override;
   std::string_view ColumnValueNoFileName(int index) override;
   // Names the data item and the file when the data item leads nowhere.
   std::string NoDataReason() override;
@@ -127,6 +136,12 @@ class TJsonReader : public TFileReader {
   // Makes the record current when the file has it.
   bool GotoExistingRecord(std::int64_t record);
 
+  // The streamed reading of a whole document; false when the document is to be parsed.
+  bool OpenStreamed();
+  void NamesFromPath();
+  void CollectStreamedColumnNames();
+  void ReadStreamedRow(std::string_view context);
+
   void ReadRow();
   void ClearRow();
   void ReadArray(const TdwsJSONValue& array, int pathNode, int arraySlot, int depth,
@@ -151,6 +166,8 @@ class TJsonReader : public TFileReader {
   // Records parsed here (after the first, or chosen by a leading index); reused for every
   // record so that a stream of records allocates nothing.
   TJsonDocument FRecordDocument;
+  // Set while a whole document is read as a stream; FNode is then the current element.
+  std::unique_ptr<TJsonArrayStream> FStream;
 
   // The current row's values, kept by column: one slot per distinct column name, reused from
   // record to record.

@@ -2,6 +2,7 @@
 
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -74,8 +75,13 @@ std::int64_t TMultipleLineJsonObjectReader::ScanRecordCount(const std::string& f
   TBlockTextReader reader;
   reader.Open(fileName);
   std::int64_t pending = 0, recordLine = 0, count = 0;
-  while (CutNextRecord(reader, pending, recordLine, [](std::string_view) {}) > 0) {
-    ++count;
+  try {
+    while (CutNextRecord(reader, pending, recordLine, [](std::string_view) {}) > 0) {
+      ++count;
+    }
+  } catch (const ESourceStreamError&) {
+    // A compressed stream that fails: the rows go on to the fault, which reading reports.
+    return count + 1;
   }
   return count;
 }

@@ -2,6 +2,7 @@
 
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -35,13 +36,23 @@ std::int64_t TOneLineJsonObjectReader::ScanRecordCount(const std::string& fileNa
   reader.Open(fileName);
   std::int64_t count = 0;
   std::string_view line;
-  while (reader.NextLineView(line)) {
-    count += RoleOfLine(TrimView(line), count == 0) == TLineRole::Record;
+  try {
+    while (reader.NextLineView(line)) {
+      count += RoleOfLine(TrimView(line), count == 0) == TLineRole::Record;
+    }
+  } catch (const ESourceStreamError&) {
+    // A compressed stream that fails: the rows go on to the fault, which reading reports.
+    return count + 1;
   }
   return count;
 }
 
 std::int64_t TOneLineJsonObjectReader::CountRecords() {
+  if (IsStandardInput(FFileName)) {
+    // Known only at the end of the stream (ReadNext).
+    FRecordCount = UnknownRecordCount;
+    return FRecordCount;
+  }
   FRecordCount = TSourceCaches::Process().OneLineRecordCounts().GetCount(FFileName);
   return FRecordCount;
 }
@@ -60,8 +71,12 @@ void TOneLineJsonObjectReader::ReadNext() {
     if (RoleOfLine(trimmed, FReadCount == 0) == TLineRole::Record) {
       FReader.AppendLineText(FRecordText, trimmed);
       FRecordLineNo = FReader.LineNo();
-      break;
+      ++FReadCount;
+      return;
     }
+  }
+  if (FRecordCount == UnknownRecordCount) {
+    FRecordCount = FReadCount;  // the end of standard input
   }
   ++FReadCount;
 }

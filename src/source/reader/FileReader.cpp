@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "source/SourceCaches.h"
+#include "source/text/ByteSource.h"
 #include "source/text/TextFileUtils.h"
 
 namespace lumbrix {
@@ -27,6 +28,13 @@ std::size_t ExtensionDot(std::string_view path) {
 }  // namespace
 
 void TFileReader::SetFileName(const std::string& fileName) {
+  if (IsStandardInput(fileName)) {
+    // Read once, front to back: nothing to check or count beforehand.
+    FFileName = fileName;
+    FLineCount = 0;
+    UpdateFileNameValue();
+    return;
+  }
   std::error_code error;
   const std::filesystem::path path(fileName);
   if (fileName.empty() || !std::filesystem::is_regular_file(path, error)) {
@@ -36,7 +44,9 @@ void TFileReader::SetFileName(const std::string& fileName) {
     throw ELumbrixError("The file is empty: " + fileName);
   }
   FFileName = fileName;
-  if (CountsLines()) {
+  // The lines of a compressed file are only logged: not worth a pass of decompression.
+  FLineCount = 0;
+  if (CountsLines() && !IsCompressedFile(fileName)) {
     FLineCount = TSourceCaches::Process().LineCounts().GetCount(FFileName);
   }
   UpdateFileNameValue();
@@ -57,6 +67,11 @@ void TFileReader::LogFileInfo() {
     return;
   }
   TLogger& log = TLog::GetLogger("Global");
+  if (IsStandardInput(FFileName)) {
+    log.Debug("Standard input, read once as one JSON record per line");
+    TDebugHelper::Mark(FFileName);
+    return;
+  }
   log.Debug(FFileName);
   log.Debug(FileSizeText(FFileName));
   if (CountsLines()) {
@@ -91,6 +106,9 @@ std::string TFileReader::GetDescription() {
 }
 
 std::string TFileReader::GetBadFileName() {
+  if (IsStandardInput(FFileName)) {
+    return "stdin_bad.txt";  // in the working folder
+  }
   const std::size_t dot = ExtensionDot(FFileName);
   const std::string_view path(FFileName);
   const std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot);

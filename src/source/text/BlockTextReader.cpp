@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
+#include "source/text/ByteSource.h"
 #include "source/text/TextFileUtils.h"
 
 #if defined(__SSE2__)
@@ -24,6 +26,7 @@ namespace {
 // The first read of a file is small so that looking at the head of a big file stays cheap;
 // later reads double up to the block size.
 constexpr std::size_t kFirstReadSize = 64 * 1024;
+constexpr std::size_t kStandardInputStartBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -37,6 +40,30 @@ TBlockTextReader::~TBlockTextReader() {
 void TBlockTextReader::Open(const std::string& fileName) {
   Close();
   FFileName = fileName;
+  FSequential = IsSequentialSource(fileName);
+  if (FSequential) {
+    FFileSize = std::numeric_limits<std::int64_t>::max();
+    FBomBytes.clear();
+    if (!IsStandardInput(fileName)) {
+      // The mark is in the content; reading it costs the head of the stream once.
+      char head[3];
+      const std::unique_ptr<TByteSource> source = OpenByteSource(fileName);
+      std::size_t got = 0;
+      while (got < sizeof head) {
+        const std::size_t n = source->Read(head + got, sizeof head - got);
+        if (n == 0) {
+          break;
+        }
+        got += n;
+      }
+      FBomBytes = BomOfHead(std::string_view(head, got));
+    }
+    FStartPosition = 0;
+    FReadLimit = 0;
+    FBytesRead = 0;
+    SetEncoding(kEncodingAutoDetect);
+    return;
+  }
   FFile = OpenFileForReading(fileName);
   FFileSize = FileSizeOfDescriptor(FFile, fileName);
   unsigned char head[3];
@@ -55,6 +82,8 @@ void TBlockTextReader::Close() {
     ::close(FFile);
     FFile = -1;
   }
+  FSource.reset();
+  FSequential = false;
   FPos = FEnd = 0;
   FFilePos = FReadEnd = 0;
   FCarryCount = 0;
@@ -88,7 +117,7 @@ void TBlockTextReader::SetEncoding(std::string_view name) {
 }
 
 void TBlockTextReader::SetStartPosition(std::int64_t position) {
-  FStartPosition = std::clamp<std::int64_t>(position, 0, FFileSize);
+  FStartPosition = FSequential ? 0 : std::clamp<std::int64_t>(position, 0, FFileSize);
   FHoldsStart = false;
   Restart();
 }
@@ -108,7 +137,7 @@ void TBlockTextReader::Restart() {
   FLineCut = false;
   FCurrentLine.clear();
   FBreakMark = 0;
-  if (FHoldsStart && FFile >= 0) {
+  if (FHoldsStart && (FFile >= 0 || FSource)) {
     // The buffer still begins at the start position: hand it out again from there, and go
     // on reading the file where the buffer ends.
     FPos = 0;
@@ -120,6 +149,35 @@ void TBlockTextReader::Restart() {
   FFilePos = FStartPosition;
   FReadEnd = FReadLimit > 0 ? std::min(FFileSize, FStartPosition + FReadLimit) : FFileSize;
   FHoldsStart = true;
+  if (FSequential) {
+    OpenSequential();
+  }
+}
+
+void TBlockTextReader::OpenSequential() {
+  if (FSource && FSource->Delivered() == 0) {
+    return;
+  }
+  if (FSource && IsStandardInput(FFileName)) {
+    throw ELumbrixError(
+        "Standard input can not be read again from its start: it is read once, front to back.");
+  }
+  FSource.reset();
+  FSource = OpenByteSource(FFileName);
+}
+
+std::size_t TBlockTextReader::ReadSome(unsigned char* target, std::size_t want,
+                                       std::int64_t offset) {
+  if (FSource) {
+    return FSource->Read(reinterpret_cast<char*>(target), want);
+  }
+  for (;;) {
+    const ssize_t n = ::pread(FFile, target, want, offset);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    return n < 0 ? 0 : std::size_t(n);
+  }
 }
 
 std::size_t TBlockTextReader::NextReadSize() const {
@@ -134,7 +192,11 @@ void TBlockTextReader::MakeRoom(std::size_t bytes) {
   if (FCap - FEnd >= bytes) {
     return;
   }
-  if (FPos > 0) {
+  // Standard input cannot be read again, so its start stays in the buffer (up to a bound):
+  // the structure read and then the import both begin with the first records.
+  const bool keepStart = FHoldsStart && FSequential && IsStandardInput(FFileName) &&
+                         FEnd + bytes <= kStandardInputStartBytes;
+  if (FPos > 0 && !keepStart) {
     // Only the unfinished line moves; it is usually short.
     std::memmove(FBuf.get(), FBuf.get() + FPos, FEnd - FPos);
     FEnd -= FPos;
@@ -155,7 +217,7 @@ void TBlockTextReader::MakeRoom(std::size_t bytes) {
 }
 
 bool TBlockTextReader::Refill() {
-  if (SourceDone() || FFile < 0) {
+  if (SourceDone() || (FFile < 0 && !FSource)) {
     return false;
   }
   const std::size_t want =
@@ -175,16 +237,22 @@ bool TBlockTextReader::Refill() {
   }
   std::size_t got = 0;
   while (got < want) {
-    const ssize_t n = ::pread(FFile, target + got, want - got, FFilePos + std::int64_t(got));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      // The file shrank under us (or failed): what was read is all there is.
+    const std::size_t n = ReadSome(target + got, want - got, FFilePos + std::int64_t(got));
+    if (n == 0) {
+      // The end of a stream, or a file that shrank under us (or failed): what was read is
+      // all there is.
       FReadEnd = FFilePos + std::int64_t(got);
+      if (FSequential) {
+        FFileSize = std::min(FFileSize, FReadEnd);
+      }
       break;
     }
-    got += std::size_t(n);
+    got += n;
+    if (FSource) {
+      // A stream's read may come short; what it gave is used before reading on, so that
+      // the content ahead of a fault in the stream is not lost with it.
+      break;
+    }
   }
   FFilePos += std::int64_t(got);
   FBytesRead += std::int64_t(got);
@@ -273,6 +341,16 @@ bool TBlockTextReader::NextLineView(std::string_view& line) {
   }
   ++FLineNo;
   return true;
+}
+
+bool TBlockTextReader::HasMoreLines() {
+  if (FPos < FEnd) {
+    return true;
+  }
+  if (FSequential && !SourceDone()) {
+    Refill();  // a stream tells its end only when a read finds nothing
+  }
+  return FPos < FEnd || !SourceDone();
 }
 
 void TBlockTextReader::ReadLine() {

@@ -8,6 +8,8 @@
 
 namespace lumbrix {
 
+class TByteSource;
+
 // Encoding names as the rest of the program spells them.
 inline constexpr std::string_view kEncodingUtf8 = "UTF-8";
 inline constexpr std::string_view kEncodingUnicode = "Unicode";  // UTF-16 little-endian
@@ -20,6 +22,11 @@ inline constexpr std::string_view kEncodingAutoDetect = "Auto Detect";
 // Every line comes out as UTF-8: UTF-16 files are decoded once as they are read, and bytes of
 // a UTF-8 or "Ansi" file that are not valid UTF-8 are taken as Windows-1252. A byte-order
 // mark at the start of the first line is dropped.
+//
+// A compressed file (gzip or zstd, told by its first bytes) reads as its content, and the name
+// "-" as standard input. Both are read front to back: FileSize is then unknown (the largest
+// 64-bit value) until the end is reached, and going back to the start reads the file again,
+// which standard input cannot (see Reset).
 //
 // The file is read in blocks into one reusable buffer; a line that straddles two blocks is
 // delivered whole (the buffer grows to hold a line longer than a block). Small files stay in
@@ -36,7 +43,8 @@ class TBlockTextReader {
   TBlockTextReader& operator=(const TBlockTextReader&) = delete;
 
   // Opens the file, reads its byte-order mark and selects the encoding it names. Raises
-  // EInOutError when the file cannot be opened.
+  // EInOutError when the file cannot be opened. Reading a compressed file raises
+  // ESourceStreamError where its stream is corrupt or cut.
   void Open(const std::string& fileName);
   // Empty or "Auto Detect": the encoding of the byte-order mark ("Ansi" without one). Any other
   // name is kept as given and decoded as "UTF-8", "Unicode", "Unicode Big Endian", or else as
@@ -47,10 +55,13 @@ class TBlockTextReader {
   // Makes reading stop after `bytes` bytes from the start position (0: no limit). A line cut
   // by the limit is delivered as far as it was read, with CurrentLineCut() true.
   void SetReadLimit(std::int64_t bytes);
+  // Back to the start position. Standard input can go back only while the buffer still holds
+  // its start; beyond that Reset raises ELumbrixError.
   void Reset();
   void Close();
 
-  bool HasMoreLines() const { return FPos < FEnd || !SourceDone(); }
+  // For a stream, finding its end may take a read.
+  bool HasMoreLines();
   // Makes the next line CurrentLine() (empty when there is none) and counts it in LineNo().
   void ReadLine();
   // The next line without copying: valid until the next call on this reader. The text is the
@@ -72,7 +83,7 @@ class TBlockTextReader {
   const std::string& EncodingName() const { return FEncodingName; }
   const std::string& BomBytes() const { return FBomBytes; }
   std::int64_t FileSize() const { return FFileSize; }
-  bool IsOpen() const { return FFile >= 0; }
+  bool IsOpen() const { return FFile >= 0 || FSource != nullptr; }
   // Bytes taken from the file since Open, over all resets.
   std::int64_t BytesRead() const { return FBytesRead; }
 
@@ -85,12 +96,19 @@ class TBlockTextReader {
   void MakeRoom(std::size_t bytes);
   std::size_t NextReadSize() const;
   void DecodeUtf16(const unsigned char* data, std::size_t size, bool final);
+  void OpenSequential();
+  // Up to `want` bytes at `offset` of the file (the stream's next bytes for a sequential
+  // source); 0 at the end.
+  std::size_t ReadSome(unsigned char* target, std::size_t want, std::int64_t offset);
   std::size_t FindBreak();
 
   std::string FFileName;
   std::string FCurrentLine;
   std::int64_t FLineNo = 0;
   int FFile = -1;
+  // Set for a file read front to back (compressed, or standard input).
+  std::unique_ptr<TByteSource> FSource;
+  bool FSequential = false;
   std::int64_t FFileSize = 0;
   std::int64_t FStartPosition = 0;
   std::int64_t FReadLimit = 0;

@@ -3,18 +3,28 @@
 namespace lumbrix {
 
 std::int64_t TFileCountCache::GetCount(const std::string& fileName) {
+  return GetCount(fileName, std::string(), FCounter);
+}
+
+std::int64_t TFileCountCache::GetCount(const std::string& fileName, const std::string& key,
+                                       const TCounter& counter) {
   // The stamp is taken before counting: a file changed while it is counted gets counted
   // again next time.
   const TFileStamp stamp = GetFileStamp(fileName);
   if (!stamp.Exists) {
-    return FCounter(fileName);
+    return counter(fileName);
   }
-  auto found = FEntries.find(fileName);
+  std::string entry = fileName;
+  if (!key.empty()) {
+    entry += '\0';
+    entry += key;
+  }
+  auto found = FEntries.find(entry);
   if (found != FEntries.end() && found->second.Stamp == stamp) {
     return found->second.Count;
   }
-  const std::int64_t count = FCounter(fileName);
-  FEntries[fileName] = TEntry{count, stamp};
+  const std::int64_t count = counter(fileName);
+  FEntries[entry] = TEntry{count, stamp};
   return count;
 }
 

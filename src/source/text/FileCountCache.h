@@ -19,11 +19,15 @@ class TFileCountCache {
  public:
   using TCounter = std::function<std::int64_t(const std::string& fileName)>;
 
-  explicit TFileCountCache(TCounter counter) : FCounter(std::move(counter)) {}
+  explicit TFileCountCache(TCounter counter = {}) : FCounter(std::move(counter)) {}
 
   // The counter's result for the file as it is now; a file that cannot be stat'ed is counted
   // every time and not kept.
   std::int64_t GetCount(const std::string& fileName);
+  // A count that depends on more than the file (the elements at a records path, say): kept
+  // under the file and `key` with the file's stamp, and taken by `counter` when missing.
+  std::int64_t GetCount(const std::string& fileName, const std::string& key,
+                        const TCounter& counter);
   std::size_t Count() const { return FEntries.size(); }
   void Clear() { FEntries.clear(); }
 

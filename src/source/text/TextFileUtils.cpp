@@ -12,6 +12,7 @@
 #include "base/StrUtils.h"
 #include "base/Utf8.h"
 #include "source/text/BlockTextReader.h"
+#include "source/text/ByteSource.h"
 
 namespace lumbrix {
 
@@ -50,6 +51,21 @@ std::size_t ReadAt(int file, char* data, std::size_t size, std::int64_t offset) 
 }
 
 std::string ReadHead(const std::string& fileName, std::size_t size) {
+  if (IsCompressedFile(fileName)) {
+    // The head of the content: marks and encodings are the content's.
+    const std::unique_ptr<TByteSource> source = OpenByteSource(fileName);
+    std::string head(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const std::size_t n = source->Read(head.data() + got, size - got);
+      if (n == 0) {
+        break;
+      }
+      got += n;
+    }
+    head.resize(got);
+    return head;
+  }
   TFileCloser file{OpenFileForReading(fileName)};
   std::string head(size, '\0');
   head.resize(ReadAt(file.File, head.data(), size, 0));
@@ -162,7 +178,9 @@ std::string LoadFileText(const std::string& fileName) {
   TBlockTextReader reader;
   reader.Open(fileName);
   std::string text;
-  text.reserve(std::size_t(reader.FileSize()) + 16);
+  if (!IsSequentialSource(fileName)) {
+    text.reserve(std::size_t(reader.FileSize()) + 16);
+  }
   while (reader.HasMoreLines()) {
     reader.ReadLine();
     text += reader.CurrentLine();
@@ -203,6 +221,9 @@ std::string FirstLinesText(const std::string& fileName, int count) {
 
 std::string LastLinesText(const std::string& fileName, int count) {
   constexpr std::int64_t kTailBytes = 1048576;
+  if (IsSequentialSource(fileName)) {
+    return {};  // the end of a stream is reached only by reading all of it
+  }
   TFileCloser file{OpenFileForReading(fileName)};
   const std::int64_t size = FileSizeOfDescriptor(file.File, fileName);
   const std::int64_t start = size > kTailBytes ? size - kTailBytes : 0;
@@ -230,6 +251,8 @@ std::string FileHeadText(const std::string& fileName, int count) {
   const std::size_t wanted = count > 0 ? std::size_t(count) : 0;
   TBlockTextReader reader;
   reader.Open(fileName);
+  // A character takes at most 4 bytes: a first line of a gigabyte is not read whole.
+  reader.SetReadLimit(std::int64_t(wanted) * 4 + 4);
   std::string text;
   std::size_t chars = 0;
   while (chars < wanted && reader.HasMoreLines()) {
@@ -247,7 +270,7 @@ std::string FileExcerpt(const std::string& fileName, std::int64_t lineCount) {
   if (lineCount <= 2 && FileSize(fileName) >= 100001) {
     return FileHeadText(fileName, 100000) + std::string(kGap);
   }
-  if (lineCount > 100) {
+  if (lineCount > 100 && !IsSequentialSource(fileName)) {
     return FirstLinesText(fileName, 80) + std::string(kGap) + LastLinesText(fileName, 20);
   }
   return FirstLinesText(fileName, 100);

@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "source/text/BlockTextReader.h"
+#include "source/text/ByteSource.h"
 #include "source/text/TextFileUtils.h"
 
 #if defined(__SSE2__)
@@ -80,7 +81,40 @@ std::uint64_t CountUnit16(const unsigned char* data, std::size_t size, std::uint
   return total;
 }
 
+namespace {
+
+// Lines of a compressed file's content. A stream that fails ends the count where it fails:
+// reading the file reports the fault.
+std::int64_t CountStreamLines(const std::string& fileName) {
+  if (IsStandardInput(fileName)) {
+    return 0;  // read once, by the import itself
+  }
+  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCountChunk);
+  std::uint64_t lineFeeds = 0;
+  std::int64_t size = 0;
+  unsigned char last = 0;
+  try {
+    const std::unique_ptr<TByteSource> source = OpenByteSource(fileName);
+    for (;;) {
+      const std::size_t n = source->Read(reinterpret_cast<char*>(buffer.get()), kCountChunk);
+      if (n == 0) {
+        break;
+      }
+      size += std::int64_t(n);
+      last = buffer[n - 1];
+      lineFeeds += CountByte(buffer.get(), n, 0x0A);
+    }
+  } catch (const ELumbrixError&) {
+  }
+  return std::int64_t(lineFeeds) + (size > 0 && last != 0x0A ? 1 : 0);
+}
+
+}  // namespace
+
 std::int64_t TTxtFileLineCounter::CountLines(const std::string& fileName) {
+  if (IsSequentialSource(fileName)) {
+    return CountStreamLines(fileName);
+  }
   int file;
   std::string encoding;
   try {
