@@ -44,6 +44,19 @@ std::string ColumnNameOf(const std::string& prefix, std::string_view member) {
   return name;
 }
 
+// A JSON number is exact and written in one notation only, but its text travels on to a
+// writer that also reads numbers arriving as strings, where "1E5" is hexadecimal. The
+// exponent marker is therefore handed on in lower case ("1e5"), which no text notation reads
+// otherwise; the literal stays as it was in every other respect.
+std::string_view NumberText(std::string_view literal, std::string& buffer) {
+  const std::size_t exponent = literal.find('E');
+  if (exponent == std::string_view::npos)
+    return literal;
+  buffer.assign(literal);
+  buffer[exponent] = 'e';
+  return buffer;
+}
+
 }  // namespace
 
 TJsonReader::TJsonReader() {
@@ -61,6 +74,10 @@ std::string TJsonReader::ValueText(const TdwsJSONValue& value) {
       // The compact text of a container never starts or ends with a double quote, so the
       // dequoting the value text goes through would leave it unchanged.
       return value.ToJsonText();
+    case jvkNumber: {
+      std::string buffer;
+      return std::string(NumberText(value.AsText(), buffer));
+    }
     default:
       return std::string(value.AsText());
   }
@@ -456,6 +473,9 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
       target.Text.clear();
       value.AppendJsonText(target.Text);
       target.Value = target.Text;
+      return;
+    case jvkNumber:
+      target.Value = NumberText(value.AsText(), target.Text);
       return;
     default:
       target.Value = value.AsText();

@@ -65,8 +65,24 @@ TEST_F(SqlWriterTest, AppendWritesOneStatementPerRecord) {
                       "'O''Neil',12,'x',':p_a_b_0',TIMESTAMP_FORMAT('2020-01-15','YYYY-MM-DD')) "
                       ";\r\n" +
                       kInsert + "null,null,'y&z','line\r\nbreak',null) ;\r\n" + kInsert +
-                      "null,1234,null,'',null) ;\r\n");
+                      "null,-1234,null,'',null) ;\r\n");
   EXPECT_EQ(FWriter.GetDescription(), "To File: " + FFile);
+}
+
+// Wide decimals (more than 18 digits) and DECFLOAT reach the writer as ftFMTBcd: numbers too,
+// written bare in any notation, and null for the texts that mean none.
+TEST_F(SqlWriterTest, WideDecimalsAreWrittenAsNumbers) {
+  FTable.SetLoadType("Append");
+  FTable.SetFieldType("a b", ftFMTBcd);
+  const std::string text = WriteRows({
+      {"a", "1", "12,5", "x", ""},
+      {"b", "2", "n/a", "y", ""},
+      {"c", "3", "$7", "z", ""},
+      {"d", "4", "98765432109876543210.01", "w", ""},
+  });
+  EXPECT_EQ(text, kInsert + "'a',1,12.5,'x',null) ;\r\n" + kInsert + "'b',2,null,'y',null) ;\r\n" +
+                      kInsert + "'c',3,7,'z',null) ;\r\n" + kInsert +
+                      "'d',4,98765432109876543210.01,'w',null) ;\r\n");
 }
 
 TEST_F(SqlWriterTest, ReplaceStartsWithDeleteAndKeepsTheOlderFile) {
