@@ -126,5 +126,35 @@ TEST_F(ValueFidelityDb2RigTest, DecimalsKeepEveryDigit) {
   EXPECT_EQ(Outcomes(cases.size()), expected) << LogText();
 }
 
+// The DB2 kind reads date texts with TIMESTAMP_FORMAT, whose format text has no element for a
+// zone: zones are applied before, and values detected per record are read before binding.
+TEST_F(ValueFidelityDb2RigTest, DatesArriveAsTheMomentTheyName) {
+  struct TCase {
+    std::string Format;
+    std::vector<std::string> Members;
+    std::vector<std::string> Stored;
+  };
+  const std::vector<TCase> cases = {
+      {"yyyy-mm-dd hh24:mi:ssTZR",
+       {"\"2024-01-15 10:30:00+02:00\"", "\"2024-01-15 10:30:00-0530\""},
+       {"2024-01-15 08:30:00", "2024-01-15 16:00:00"}},
+      {"yyyy-mm-dd hh24:mi:ss UTC", {"\"2024-01-15 10:30:00 UTC\""}, {"2024-01-15 10:30:00"}},
+      {"dy mon dd yyyy hh24:mi:ss GMTTZR",
+       {"\"Fri Jan 15 2021 00:30:00 GMT+0100\""},
+       {"2021-01-14 23:30:00"}},
+      {"detect per record",
+       {"\"15/01/2020\"", "\"2024-03-13T10:30:00Z\"", "\"no date\""},
+       {"2020-01-15 00:00:00", "2024-03-13 10:30:00", kBad}},
+      {"auto detect",
+       {"\"13/03/2024\"", "\"07/03/2024\""},
+       {"2024-03-13 00:00:00", "2024-03-07 00:00:00"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
+    Import("timestamp", c.Members, c.Format);
+    EXPECT_EQ(Outcomes(c.Members.size()), c.Stored) << LogText();
+  }
+}
+
 }  // namespace
 }  // namespace lumbrix

@@ -239,6 +239,7 @@ void TSqlCreator::ClassifyFields() {
   FHasNullMarker.assign(n, 0);
   FDateFormatOf.assign(n, std::string());
   FDecimalShapes.assign(n, std::nullopt);
+  FZoneLogged.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     FDecimalShapes[i] = DecimalShapeOf(table.FieldDBTypes().Value(fields[i]));
     FIsDate[i] = ContainsText(FDateFields, fields[i]);
@@ -452,13 +453,32 @@ bool TSqlCreator::IsPlainForBinding(int index, std::string_view value) const {
 }
 
 std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
-  return FTableStruct->DateParser().ConvertValueText(value,
-                                                     FTableStruct->DateFormats().Value(fieldName));
+  std::string text = FTableStruct->DateParser().ConvertValueText(
+      value, FTableStruct->DateFormats().Value(fieldName));
+  if (FTableStruct->DateParser().LastZoneApplied())
+    LogZoneOnce(IndexOfField(FieldNames(), fieldName));
+  return text;
 }
 
 std::string TSqlCreator::ConvertDateAt(int index, std::string_view value) {
-  return FTableStruct->DateParser().ConvertValueText(
+  std::string text = FTableStruct->DateParser().ConvertValueText(
       value, FDateFormatOf.at(static_cast<std::size_t>(index)));
+  if (FTableStruct->DateParser().LastZoneApplied())
+    LogZoneOnce(index);
+  return text;
+}
+
+// A time read with its zone is stored as UTC, which the user must know to read it back: said
+// once per field and run.
+void TSqlCreator::LogZoneOnce(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= FZoneLogged.size() ||
+      FZoneLogged[static_cast<std::size_t>(index)])
+    return;
+  FZoneLogged[static_cast<std::size_t>(index)] = 1;
+  const std::string text = "Field " + FieldNames()[static_cast<std::size_t>(index)] +
+                           ": its values carry a time zone; they are stored as UTC.";
+  TLog::GetLogger("Global").Debug(text);
+  TLog::GetLogger("cmdline").Info(text);
 }
 
 std::string TSqlCreator::NumericLiteral(int index, std::string value) {

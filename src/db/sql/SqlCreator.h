@@ -115,6 +115,7 @@ class TSqlCreator : public TObject {
   std::string DateExpression(int index, const std::string& param) const;
   bool NeedsUpdateKey() const;
   std::string NumericLiteral(int index, std::string value);
+  void LogZoneOnce(int index);
 
   bool FHasBinaryLob = false;
   std::vector<std::string> FParamNames;
@@ -135,6 +136,7 @@ class TSqlCreator : public TObject {
   std::vector<char> FHasNullMarker;
   std::vector<std::string> FDateFormatOf;
   std::vector<std::optional<TDecimalShape>> FDecimalShapes;
+  std::vector<char> FZoneLogged;
 };
 
 }  // namespace lumbrix
