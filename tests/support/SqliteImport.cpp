@@ -28,13 +28,15 @@ int TSqliteImport::Run(const std::string& sourceText, const std::string& table,
 }
 
 int TSqliteImport::RunSession(const std::string& sourceFile, const std::string& table,
-                              const std::string& destFields, const std::string& keys) {
+                              const std::string& destFields, const std::string& keys,
+                              const std::string& dataItem) {
   FSourceFile = sourceFile;
   WriteWholeFile(FDir.File("import.jif"),
                  "[Load]\nConvertType=JsonToTable\nSourceType=Json\nDestType=Table\n"
-                 "DataItem=[]\nSublevel=1\nErrorsToAllow=0\nDestTable=" +
-                     table + "\nDestFields=" + destFields + "\nSourceFile=" + sourceFile + "\n" +
-                     keys + "\n[TargetDB]\nDBType=Sqlite\nDatabase=data.db\n");
+                 "DataItem=" +
+                     dataItem + "\nSublevel=1\nErrorsToAllow=0\nDestTable=" + table +
+                     "\nDestFields=" + destFields + "\nSourceFile=" + sourceFile + "\n" + keys +
+                     "\n[TargetDB]\nDBType=Sqlite\nDatabase=data.db\n");
   return RunProgram(FProgram, {"session=import.jif", "logfile=" + FDir.File("run.log")},
                     FDir.Path().string());
 }

@@ -23,7 +23,8 @@ class TSqliteImport {
   // The same with the source written by the caller (for example with comment lines), and the
   // session's SourceFile naming it.
   int RunSession(const std::string& sourceFile, const std::string& table,
-                 const std::string& destFields, const std::string& keys = {});
+                 const std::string& destFields, const std::string& keys = {},
+                 const std::string& dataItem = "[]");
 
   // Each row of `select` with every column as SQLite's text of it, "NULL" for null.
   std::vector<std::vector<std::string>> Rows(const std::string& select) const;

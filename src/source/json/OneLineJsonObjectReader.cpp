@@ -7,15 +7,16 @@ namespace lumbrix {
 
 namespace {
 
-enum class TLineRole { Blank, LeadingComment, Record };
+enum class TLineRole { Blank, Comment, Record };
 
-// The one rule both reading and counting follow.
-TLineRole RoleOfLine(std::string_view trimmed, bool beforeFirstRecord) {
+// The one rule both reading and counting follow. A comment line is skipped wherever it
+// stands: between records it is no record, and read as one it would become an empty row.
+TLineRole RoleOfLine(std::string_view trimmed) {
   if (trimmed.empty()) {
     return TLineRole::Blank;
   }
-  if (beforeFirstRecord && IsCommentLine(trimmed)) {
-    return TLineRole::LeadingComment;
+  if (IsCommentLine(trimmed)) {
+    return TLineRole::Comment;
   }
   return TLineRole::Record;
 }
@@ -36,7 +37,7 @@ std::int64_t TOneLineJsonObjectReader::ScanRecordCount(const std::string& fileNa
   std::int64_t count = 0;
   std::string_view line;
   while (reader.NextLineView(line)) {
-    count += RoleOfLine(TrimView(line), count == 0) == TLineRole::Record;
+    count += RoleOfLine(TrimView(line)) == TLineRole::Record;
   }
   return count;
 }
@@ -57,7 +58,7 @@ void TOneLineJsonObjectReader::ReadNext() {
   std::string_view line;
   while (FReader.NextLineView(line)) {
     const std::string_view trimmed = TrimView(line);
-    if (RoleOfLine(trimmed, FReadCount == 0) == TLineRole::Record) {
+    if (RoleOfLine(trimmed) == TLineRole::Record) {
       FReader.AppendLineText(FRecordText, trimmed);
       FRecordLineNo = FReader.LineNo();
       break;

@@ -85,6 +85,39 @@ TEST_F(SqlWriterTest, WideDecimalsAreWrittenAsNumbers) {
                       "'d',4,98765432109876543210.01,'w',null) ;\r\n");
 }
 
+// A session that names no encoding gets UTF-8; UTF-16 always carries its byte-order mark.
+TEST_F(SqlWriterTest, EncodingNamesGiveFilesEveryToolReads) {
+  FTable.SetLoadType("Append");
+  const std::string head = "insert into \"APP\"";
+  const struct {
+    const char* Encoding;
+    std::string Start;
+  } cases[] = {
+      {"", "insert into \"APP\""},
+      {"UTF-8", "insert into \"APP\""},
+      {"Unicode", std::string("\xFF\xFEi\0", 4)},
+      {"UTF-16LE", std::string("\xFF\xFEi\0", 4)},
+      {"Unicode Big Endian", std::string("\xFE\xFF\0i", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Encoding);
+    FWriter.SetTableStruct(&FTable);
+    FWriter.SetFileName(FFile);
+    FWriter.SetEncoding(c.Encoding);
+    FWriter.BeforeWork();
+    FWriter.BeginRecord();
+    for (int i = 0; i < 5; ++i)
+      FWriter.SetValue(i, i == 1 ? "1" : "Ä");
+    FWriter.Write();
+    FWriter.AfterWork();
+    const std::string text = test::ReadWholeFile(FFile);
+    EXPECT_EQ(text.substr(0, c.Start.size()), c.Start);
+    if (c.Start == head) {
+      EXPECT_NE(text.find("'\xC3\x84'"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(SqlWriterTest, ReplaceStartsWithDeleteAndKeepsTheOlderFile) {
   test::WriteWholeFile(FFile, "older");
   FTable.SetLoadType("Replace");
