@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "base/StrUtils.h"
@@ -260,13 +260,32 @@ void TJsonReader::DiscoverColumns() {
     FColumnNames = *cached;
     return;
   }
-  std::unordered_set<std::string, TextHash, TextEqual> known;
+  // Column name -> the last row that held it. Most rows hold known members only: they are
+  // checked by one look-up per member, which also finds two members of one row that would
+  // share a column (those take the full walk, which names them).
+  std::unordered_map<std::string, std::int64_t, TextHash, TextEqual> known;
+  std::int64_t rowNo = 0;
+  const int depth = EffectiveSublevel();
+  const auto allKnown = [&](const TdwsJSONValue& row) {
+    for (std::size_t i = 0; i < row.Count(); ++i) {
+      if (depth >= 2 && row.ElementAt(i).IsContainer())
+        return false;
+      const auto found = known.find(row.NameViewAt(i));
+      if (found == known.end() || found->second == rowNo)
+        return false;
+      found->second = rowNo;
+    }
+    return true;
+  };
   std::vector<std::string> names;
   const auto merge = [&](const TdwsJSONValue& row) {
+    ++rowNo;
+    if (row.Kind() == jvkObject && allKnown(row))
+      return;
     names.clear();
-    CollectColumnNames(row, std::string(), EffectiveSublevel(), names);
+    CollectColumnNames(row, std::string(), depth, names);
     for (std::string& name : names)
-      if (known.insert(name).second)
+      if (known.try_emplace(name, rowNo).second)
         FColumnNames.push_back(std::move(name));
   };
   if (IsArrayOfObjects(FNode)) {

@@ -18,8 +18,16 @@ void TJsonSourceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
   TFileSourceOptions::SaveToIni(ini, section);
   ini.WriteString(section, "DataItem", FDataItem);
   ini.WriteInteger(section, "Sublevel", FSublevel);
-  ini.WriteInteger(section, "ColumnSampleRecords", FColumnSampleRecords);
-  ini.WriteString(section, "ColumnScanBytes", std::to_string(FColumnScanBytes));
+  // Written only when set away from the defaults (most sessions never name them), and
+  // removed when set back, so that an older value cannot outlive the change.
+  if (FColumnSampleRecords != kDefaultColumnSample)
+    ini.WriteInteger(section, "ColumnSampleRecords", FColumnSampleRecords);
+  else
+    ini.DeleteKey(section, "ColumnSampleRecords");
+  if (FColumnScanBytes != TJsonReader::DefaultColumnScanBytes)
+    ini.WriteString(section, "ColumnScanBytes", std::to_string(FColumnScanBytes));
+  else
+    ini.DeleteKey(section, "ColumnScanBytes");
 }
 
 void TJsonSourceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {

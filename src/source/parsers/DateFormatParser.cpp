@@ -106,6 +106,9 @@ TDateFormatParser::TDateFormatParser(const TLocaleTexts& locale)
       {R"((\d{9}))", TToken::Fraction},
   };
   FEntryTokens.resize(FDetector.EntryCount());
+  FEntryHasZone.resize(FDetector.EntryCount());
+  for (std::size_t i = 0; i < FDetector.EntryCount(); ++i)
+    FEntryHasZone[i] = HasZoneName(FDetector.FormatName(i));
   for (std::size_t i = 0; i < FDetector.EntryCount(); ++i) {
     for (const std::string_view fragment : PatternFragments(FDetector.Pattern(i))) {
       TToken token = TToken::None;
@@ -476,7 +479,7 @@ std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_vi
   }
   if (parts.UnknownMonth)
     return std::nullopt;
-  FLastZoneApplied = parts.ZoneHour.has_value() || HasZoneName(FDetector.FormatName(index));
+  FLastZoneApplied = parts.ZoneHour.has_value() || FEntryHasZone[index];
 
   int hour = parts.Hour.value_or(0);
   if (PosText("PM", value) != std::string_view::npos) {

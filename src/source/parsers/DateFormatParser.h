@@ -140,6 +140,8 @@ class TDateFormatParser : public TObject {
   std::unordered_map<std::string, TToken, TextHash, TextEqual> FTokens;
   // Per detector entry, the vocabulary token of each parenthesised fragment of its pattern.
   std::vector<std::vector<TToken>> FEntryTokens;
+  // Per detector entry: its format carries a time zone.
+  std::vector<char> FEntryHasZone;
   // Translated format name -> detector's format name; built on first use because the
   // translation is a virtual operation of the subclass.
   std::unordered_map<std::string, std::string, TextHash, TextEqual> FFormatNames;
