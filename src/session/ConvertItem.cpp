@@ -49,7 +49,10 @@ void TConvertItem::Prepare() {
     Step("FDataWriter.InitBySourceTableStruct");
     FDataWriter->InitBySourceTableStruct(FSourceOptions->TableStruct());
   }
-  if (FIsMultiItem && FDataWriter && FDataWriter->NeedsSourceSample()) {
+  // Fields left at "Auto Detect" get their format from the source's sample rows, for one
+  // file as for a set (whose later files find the formats settled by the first).
+  if (FDataWriter && (FIsMultiItem ? FDataWriter->NeedsSourceSample()
+                                   : FDataWriter->NeedsSourceSampleForOneFile())) {
     Step("FDataWriter.ReadSourceSample");
     FDataWriter->ReadSourceSample(FSourceOptions->SampleRows());
   }

@@ -42,6 +42,9 @@ class TDataWriter : public TObject {
   // The structure is the source options'; it is not owned.
   virtual void InitBySourceTableStruct(TTableStruct& /*sourceTableStruct*/) {}
   virtual bool NeedsSourceSample() { return false; }
+  // A set of files always reads the sample; a single file only when the writer needs it to
+  // settle what the session left open (fields whose date format is "Auto Detect").
+  virtual bool NeedsSourceSampleForOneFile() { return NeedsSourceSample(); }
   virtual void ReadSourceSample(const TSampleRows& /*samples*/) {}
 
   std::string GetWriterInfo() {

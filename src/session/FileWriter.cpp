@@ -29,8 +29,10 @@ namespace {
 
 enum class TLineEncoding { Utf8, Utf16LE, Utf16BE };
 
+// No encoding named means UTF-8: the text every SQL tool and editor reads first.
 TLineEncoding LineEncodingOf(const std::string& name) {
-  if (SameText(name, "ANSI") || PosText("UTF-8", name) != std::string::npos)
+  if (TrimView(name).empty() || SameText(name, "ANSI") ||
+      PosText("UTF-8", name) != std::string::npos)
     return TLineEncoding::Utf8;
   // The big-endian mark must be followed by big-endian units, or every character after it
   // would be read byte-swapped.
@@ -39,13 +41,18 @@ TLineEncoding LineEncodingOf(const std::string& name) {
   return TLineEncoding::Utf16LE;
 }
 
+// UTF-16 text always gets its mark: without it no reader can tell it from 8-bit text.
 std::string_view ByteOrderMark(const std::string& name) {
   if (SameText(name, "UTF-8 + BOM"))
     return "\xEF\xBB\xBF";
-  if (SameText(name, "Unicode"))
-    return "\xFF\xFE";
-  if (SameText(name, "Unicode Big Endian"))
-    return "\xFE\xFF";
+  switch (LineEncodingOf(name)) {
+    case TLineEncoding::Utf16LE:
+      return "\xFF\xFE";
+    case TLineEncoding::Utf16BE:
+      return "\xFE\xFF";
+    case TLineEncoding::Utf8:
+      break;
+  }
   return {};
 }
 

@@ -253,7 +253,8 @@ TEST_F(ConvertSessionTest, OneFileItemAndItsMessages) {
   auto* writer = dynamic_cast<test::TTestWriter*>(item.GetDataWriter());
   ASSERT_NE(writer, nullptr);
   EXPECT_EQ(writer->InitCount, 1);
-  EXPECT_EQ(writer->SampleRowsSeen, 0u);  // samples go to the writer only for a set
+  // A writer that asks for the sample gets it for one file as for a set.
+  EXPECT_EQ(writer->SampleRowsSeen, 3u);
 
   // More columns read than written.
   JsonOptions(*session).ClearSelection();

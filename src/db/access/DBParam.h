@@ -38,6 +38,9 @@ class TDBParam {
   void SetAsLargeInt(std::int64_t value) { SetInt(ftLargeint, value); }
   void SetAsBoolean(bool value) { SetInt(ftBoolean, value ? 1 : 0); }
   void SetAsFloat(double value);
+  // An exact decimal as plain text ("-1234.56"): bound as the database's decimal type, so
+  // every digit arrives, and the database refuses what its column cannot hold.
+  void SetAsDecimal(std::string_view plainText) { SetText(ftFMTBcd, plainText); }
   // Keeps ftDate, ftTime or ftTimeStamp when the data type already is one; else ftDateTime.
   void SetAsDateTime(const TDBDateTime& value);
   // Reads the stream to its end as the value, of type `type`. For ftWideMemo and

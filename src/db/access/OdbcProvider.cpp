@@ -581,6 +581,10 @@ class TOdbcStatement : public TDBDriverStatement {
       s.Ind.Set(static_cast<std::int64_t>(text.size()), width);
       return;
     }
+    if ((type == ftBCD || type == ftFMTBcd) && text.size() <= kMaxDecimalText) {
+      BindDecimalText(s, text, b);
+      return;
+    }
     const bool large = IsTextLargeObjectType(type);
     // 8-bit texts go as they are only when plain ASCII: every driver reads those the same,
     // whatever its idea of the client's code page.
@@ -602,6 +606,30 @@ class TOdbcStatement : public TDBDriverStatement {
     b.BufLen = static_cast<SQLLEN>((s.Wide.capacity() + 1) * 2);
     s.Ind.Set(static_cast<std::int64_t>(s.Wide.size() * 2), width);
   }
+
+  // A plain decimal text ("-1234.56") as SQL_DECIMAL of its own precision and scale, so that
+  // the driver converts no digit away; a number wider than DB2's 31 digits goes as text for
+  // the server to read (a DECFLOAT column takes 34).
+  void BindDecimalText(TParamSlot& s, const std::string& text, TBinding& b) {
+    std::size_t digits = 0, scale = 0;
+    const std::size_t point = text.find('.');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        ++digits;
+        if (point != std::string::npos && i > point)
+          ++scale;
+      }
+    }
+    b.CType = SQL_C_CHAR;
+    b.SqlType = digits <= 31 ? SQL_DECIMAL : SQL_VARCHAR;
+    b.ColSize = static_cast<SQLULEN>(digits <= 31 ? std::max<std::size_t>(digits, 1) : text.size());
+    b.Digits = static_cast<SQLSMALLINT>(digits <= 31 ? scale : 0);
+    b.Ptr = const_cast<char*>(text.data());
+    b.BufLen = static_cast<SQLLEN>(text.capacity() + 1);
+    s.Ind.Set(static_cast<std::int64_t>(text.size()), FApi.LenWidth);
+  }
+
+  static constexpr std::size_t kMaxDecimalText = 200;
 
   const TOdbcApi& FApi;
   THandle FStmt;

@@ -33,6 +33,26 @@ bool IsIdentifierByte(char c) {
          u >= 0x80;
 }
 
+// Wide decimals (more than 18 digits) and DECFLOAT come as ftFMTBcd: numbers all the same,
+// written bare into SQL text and read by their notation.
+bool IsNumericFieldType(TFieldType type) {
+  return type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+         type == ftCurrency || type == ftBCD || type == ftFMTBcd || type == ftLargeint;
+}
+
+// "decimal(31,2)" and "numeric(10,0)" as the dictionary writes them.
+std::optional<TSqlCreator::TDecimalShape> DecimalShapeOf(std::string_view dbType) {
+  const std::string lower = LowerCase(TrimView(dbType));
+  if (!lower.starts_with("decimal(") && !lower.starts_with("numeric("))
+    return std::nullopt;
+  const std::string_view inside = TextBefore(TextAfter(lower, "("), ")");
+  const auto precision = TryStrToInt64(TrimView(TextBefore(inside, ",")));
+  const auto scale = TryStrToInt64(TrimView(TextAfter(inside, ",")));
+  if (!precision || !scale || *precision <= 0 || *scale < 0 || *scale > *precision)
+    return std::nullopt;
+  return TSqlCreator::TDecimalShape{static_cast<int>(*precision), static_cast<int>(*scale)};
+}
+
 // Digits with an optional minus sign and, when allowed, one decimal point between digits:
 // a text that every notation's rewriting leaves as it is.
 bool IsPlainNumber(std::string_view text, bool allowPoint) {
@@ -200,8 +220,7 @@ void TSqlCreator::ClassifyFields() {
       const TFieldType type = table.FieldType(field);
       if (IsDateTimeType(type)) {
         FDateFields.push_back(field);
-      } else if (type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
-                 type == ftCurrency || type == ftBCD || type == ftLargeint) {
+      } else if (IsNumericFieldType(type)) {
         FNumericFields.push_back(field);
       } else if (type == ftVarBytes || type == ftBlob || type == ftOraBlob) {
         FLobFields.push_back(field);
@@ -218,7 +237,10 @@ void TSqlCreator::ClassifyFields() {
   FNullMarkers.assign(n, std::string());
   FHasNullMarker.assign(n, 0);
   FDateFormatOf.assign(n, std::string());
+  FDecimalShapes.assign(n, std::nullopt);
+  FZoneLogged.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
+    FDecimalShapes[i] = DecimalShapeOf(table.FieldDBTypes().Value(fields[i]));
     FIsDate[i] = ContainsText(FDateFields, fields[i]);
     FIsNumeric[i] = ContainsText(FNumericFields, fields[i]);
     FFieldTypes[i] = table.FieldType(fields[i]);
@@ -394,7 +416,14 @@ bool TSqlCreator::IsNullDate(std::string_view value) {
   return std::find(std::begin(kNoDates), std::end(kNoDates), value) != std::end(kNoDates);
 }
 
-std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::string_view target) {
+std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::string_view) {
+  std::optional<std::string> number = ReadNumber(index, value);
+  if (!number)
+    throw EConvertError("'" + std::string(value) + "' is not a valid number");
+  return std::move(*number);
+}
+
+std::optional<std::string> TSqlCreator::ReadNumber(int index, std::string_view value) {
   TNumberFormat& format = FNumberFormats.at(static_cast<std::size_t>(index));
   if (format == TNumberFormat::nfUndefined) {
     format = FNumberParser.DetectFormat(value);
@@ -402,11 +431,12 @@ std::string TSqlCreator::FormatNumber(int index, std::string_view value, std::st
                                     FieldNames()[static_cast<std::size_t>(index)] + " => " +
                                     NumberFormatName(format));
   }
-  // The common case needs no rewriting in any notation that can be detected for it.
-  const bool pointStays = target != "DB" || FNumberParser.DecimalSeparator() == ".";
-  if (format == TNumberFormat::nfNormal && IsPlainNumber(value, pointStays))
+  // The common case reads the same in every notation that can be detected for it.
+  if (format == TNumberFormat::nfNormal && IsPlainNumber(value, true))
     return std::string(value);
-  return FNumberParser.Normalize(value, format, target);
+  // The column's notation settles what is ambiguous ("1,234" after "12,5"); a value it does
+  // not read is read in its own notation, and one that no notation reads is refused.
+  return FNumberParser.ReadExact(value, format);
 }
 
 TDateTimeValue TSqlCreator::ParseDate(int index, std::string_view value) {
@@ -421,27 +451,41 @@ TDateTimeValue TSqlCreator::ParseDate(int index, std::string_view value) {
 
 bool TSqlCreator::IsPlainForBinding(int index, std::string_view value) const {
   return FNumberFormats[static_cast<std::size_t>(index)] == TNumberFormat::nfNormal &&
-         IsPlainNumber(value, FNumberParser.DecimalSeparator() == ".");
+         IsPlainNumber(value, true);
 }
 
 std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_view value) {
-  return FTableStruct->DateParser().ConvertValueText(value,
-                                                     FTableStruct->DateFormats().Value(fieldName));
+  std::string text = FTableStruct->DateParser().ConvertValueText(
+      value, FTableStruct->DateFormats().Value(fieldName));
+  if (FTableStruct->DateParser().LastZoneApplied())
+    LogZoneOnce(IndexOfField(FieldNames(), fieldName));
+  return text;
 }
 
 std::string TSqlCreator::ConvertDateAt(int index, std::string_view value) {
-  return FTableStruct->DateParser().ConvertValueText(
+  std::string text = FTableStruct->DateParser().ConvertValueText(
       value, FDateFormatOf.at(static_cast<std::size_t>(index)));
+  if (FTableStruct->DateParser().LastZoneApplied())
+    LogZoneOnce(index);
+  return text;
+}
+
+// A time read with its zone is stored as UTC, which the user must know to read it back: said
+// once per field and run.
+void TSqlCreator::LogZoneOnce(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= FZoneLogged.size() ||
+      FZoneLogged[static_cast<std::size_t>(index)])
+    return;
+  FZoneLogged[static_cast<std::size_t>(index)] = 1;
+  const std::string text = "Field " + FieldNames()[static_cast<std::size_t>(index)] +
+                           ": its values carry a time zone; they are stored as UTC.";
+  TLog::GetLogger("Global").Debug(text);
+  TLog::GetLogger("cmdline").Info(text);
 }
 
 std::string TSqlCreator::NumericLiteral(int index, std::string value) {
   value = LineBreaksToBlanks(ReplaceAll(value, "'&", "&"));
   const std::string w = LowerCase(Trim(value));
-  if (const std::size_t open = w.find('('); open != std::string::npos) {
-    const std::size_t from = value.find('(') + 1;
-    const std::size_t close = value.find(')', from);
-    value = value.substr(from, close == std::string::npos ? std::string::npos : close - from);
-  }
   if (w == "null" || w == "n/a" || w == "na" || w == "nan" || w.empty() || w == "-" || w == "--")
     return "null";
   std::string number = FormatNumber(index, value, "SQL");
@@ -502,9 +546,9 @@ void TSqlCreator::ReadSourceSampleForToFile(const std::vector<std::vector<std::s
 
 void TSqlCreator::SetNumericFieldsByTypes(const TNameValueList& fieldTypes) {
   FTypeNumericFields.clear();
-  static constexpr std::string_view kNumeric[] = {"ftSmallint", "ftInteger",  "ftWord",
-                                                  "ftFloat",    "ftCurrency", "ftBCD",
-                                                  "ftAutoInc",  "ftLargeint", "ftShortint"};
+  static constexpr std::string_view kNumeric[] = {
+      "ftSmallint", "ftInteger", "ftWord",    "ftFloat",    "ftCurrency",
+      "ftBCD",      "ftFMTBcd",  "ftAutoInc", "ftLargeint", "ftShortint"};
   for (std::size_t i = 0; i < fieldTypes.Count(); ++i)
     for (std::string_view type : kNumeric)
       if (SameText(fieldTypes.ValueAt(i), type))

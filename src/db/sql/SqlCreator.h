@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,12 +59,25 @@ class TSqlCreator : public TObject {
   bool IsNullMarkerAt(int index, std::string_view value) const;
   static bool IsNullDate(std::string_view value);
   bool HasLobFields() const { return !FLobFields.empty(); }
+  // Precision and scale of a field declared DECIMAL(p,s) or NUMERIC(p,s); nothing for any
+  // other field.
+  struct TDecimalShape {
+    int Precision = 0;
+    int Scale = 0;
+  };
+  const std::optional<TDecimalShape>& DecimalShape(int index) const {
+    return FDecimalShapes.at(static_cast<std::size_t>(index));
+  }
   bool IsDateField(int index) const;
   bool IsNumericField(int index) const;
 
-  // target "DB" for binding, "SQL" for literals. The first value converted for a field
-  // decides its number format for the rest of the run.
+  // The exact value as plain decimal text ("-1234.5"), for binding ("DB") and for literals
+  // ("SQL") alike. The first value converted for a field decides its notation; a later value
+  // that does not fit it is read in its own. Throws EConvertError for a value that no
+  // notation reads as one number.
   std::string FormatNumber(int index, std::string_view value, std::string_view target);
+  // As FormatNumber, but nothing for a value that no notation reads.
+  std::optional<std::string> ReadNumber(int index, std::string_view value);
   // True when FormatNumber(index, value, "DB") would give the value back unchanged, known
   // without building it: the field's format is decided as plain and the value is a plain
   // number. The row loop reads such values directly.
@@ -101,6 +115,7 @@ class TSqlCreator : public TObject {
   std::string DateExpression(int index, const std::string& param) const;
   bool NeedsUpdateKey() const;
   std::string NumericLiteral(int index, std::string value);
+  void LogZoneOnce(int index);
 
   bool FHasBinaryLob = false;
   std::vector<std::string> FParamNames;
@@ -120,6 +135,8 @@ class TSqlCreator : public TObject {
   std::vector<std::string> FNullMarkers;
   std::vector<char> FHasNullMarker;
   std::vector<std::string> FDateFormatOf;
+  std::vector<std::optional<TDecimalShape>> FDecimalShapes;
+  std::vector<char> FZoneLogged;
 };
 
 }  // namespace lumbrix

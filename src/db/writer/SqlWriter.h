@@ -40,6 +40,9 @@ class TSqlWriter : public TDataWriter {
   std::string GetDescription() override { return FFile.GetDescription(); }
   void InitBySourceTableStruct(TTableStruct& sourceTableStruct) override;
   bool NeedsSourceSample() override { return true; }
+  // The sample replaces the fields' date formats by detected ones: for a single file the
+  // session's own formats stand.
+  bool NeedsSourceSampleForOneFile() override { return false; }
   void ReadSourceSample(const TSampleRows& samples) override;
 
  private:

@@ -1,6 +1,9 @@
 #include "db/writer/WriteExecutor.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 
 #include "base/DBKindNames.h"
@@ -27,54 +30,32 @@ bool IsNoNumber(std::string_view trimmed) {
          (trimmed.size() == 3 && SameText(trimmed, "N/A"));
 }
 
-// Sign, digits with one decimal point (the given separator) and an exponent: a number the
-// database can read from text.
-bool IsNumberText(std::string_view text, std::string_view separator) {
-  std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  const auto digits = [&] {
-    const std::size_t from = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-      ++i;
-    return i - from;
-  };
-  std::size_t count = digits();
-  if (!separator.empty() && text.substr(i).starts_with(separator)) {
-    i += separator.size();
-    count += digits();
-  }
-  if (count == 0)
-    return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-      ++i;
-    if (digits() == 0)
-      return false;
-  }
-  return i == text.size();
-}
-
-// A number written in parentheses counts by what stands between them; they give no sign.
-std::string_view InsideParentheses(std::string_view value) {
-  const std::size_t open = value.find('(');
-  if (open == std::string_view::npos)
-    return value;
-  const std::size_t close = value.find(')', open + 1);
-  return value.substr(open + 1,
-                      close == std::string_view::npos ? std::string_view::npos : close - open - 1);
-}
-
-// The platform's boolean reading: "true"/"false" in any case or an integer (non-zero true);
-// false for anything else.
-bool ReadBoolean(std::string_view value) {
+// The platform's boolean reading of "true"/"false" in any case; any other text goes through
+// the number notations ("yes", "1", "0"), and a text none of them reads is refused: "maybe"
+// is no "false".
+std::optional<bool> ReadBoolean(std::string_view value) {
   const std::string_view t = TrimView(value);
   if (SameText(t, "true"))
     return true;
   if (SameText(t, "false"))
     return false;
-  if (const auto n = TryStrToInt64(t))
-    return *n != 0;
-  return false;
+  return std::nullopt;
+}
+
+// A plain decimal text ("-12.50") as a 64-bit integer when it is a whole number in range.
+std::optional<std::int64_t> WholeNumber(std::string_view plain) {
+  std::int64_t n = 0;
+  const char* last = plain.data() + plain.size();
+  const auto [end, error] = std::from_chars(plain.data(), last, n);
+  if (error != std::errc())
+    return std::nullopt;
+  if (end != last) {
+    // "12.000" is twelve; "12.5" is no integer.
+    if (*end != '.' ||
+        std::string_view(end + 1, last - end - 1).find_first_not_of('0') != std::string_view::npos)
+      return std::nullopt;
+  }
+  return n;
 }
 
 bool IsTextOption(const TNameValueList& options, std::string_view name) {
@@ -241,27 +222,24 @@ void TOneByOneExecutor::SetInteger(int index, TDBParam& p, TFieldType type,
     SetTypedNull(p, type);
     return;
   }
-  const std::string_view inner = InsideParentheses(trimmed);
-  if (inner.size() <= 9 && FSqlCreator->IsPlainForBinding(index, inner) &&
-      inner.find('.') == std::string_view::npos) {
+  if (trimmed.size() <= 9 && FSqlCreator->IsPlainForBinding(index, trimmed) &&
+      trimmed.find('.') == std::string_view::npos) {
     std::int32_t n = 0;
-    std::from_chars(inner.data(), inner.data() + inner.size(), n);
+    std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), n);
     p.SetAsInteger(n);
     return;
   }
-  const std::string t = FSqlCreator->FormatNumber(index, inner, "DB");
-  // Ten digits and more may not fit 32 bits: the database converts the text itself. Only a
-  // number goes that way: SQLite would keep any other text in the integer column as it is.
-  if (t.size() > 9) {
-    if (!IsNumberText(t, FSqlCreator->NumberParser().DecimalSeparator()))
-      throw EConvertError("'" + t + "' is not a valid integer value");
-    p.SetAsString(t);
-    return;
-  }
-  const auto n = TryStrToInt64(t);
+  const std::optional<std::string> t = FSqlCreator->ReadNumber(index, trimmed);
+  // No integer column holds more than 64 bits or a fraction: such a value is refused here
+  // rather than rounded or truncated on its way. A value beyond the column's own width is
+  // refused by the database.
+  const auto n = t ? WholeNumber(*t) : std::nullopt;
   if (!n)
-    throw EConvertError("'" + t + "' is not a valid integer value");
-  p.SetAsInteger(static_cast<std::int32_t>(*n));
+    throw EConvertError("'" + std::string(trimmed) + "' is not a valid integer value");
+  if (*n >= INT32_MIN && *n <= INT32_MAX)
+    p.SetAsInteger(static_cast<std::int32_t>(*n));
+  else
+    p.SetAsLargeInt(*n);
 }
 
 void TOneByOneExecutor::SetFloat(int index, TDBParam& p, TFieldType type, std::string_view value) {
@@ -270,30 +248,61 @@ void TOneByOneExecutor::SetFloat(int index, TDBParam& p, TFieldType type, std::s
     SetTypedNull(p, type);
     return;
   }
-  const std::string_view inner = InsideParentheses(trimmed);
-  if (type != ftLargeint && FSqlCreator->IsPlainForBinding(index, inner)) {
+  if (type == ftFloat && FSqlCreator->IsPlainForBinding(index, trimmed)) {
     double number = 0;
-    std::from_chars(inner.data(), inner.data() + inner.size(), number);
+    std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
     p.SetAsFloat(number);
     return;
   }
-  std::string t = FSqlCreator->FormatNumber(index, inner, "DB");
-  // A 64-bit integer keeps every digit; through a double it would lose those past 2^53.
-  if (type == ftLargeint) {
-    if (const auto n = TryStrToInt64(t)) {
+  const std::optional<std::string> number = FSqlCreator->ReadNumber(index, trimmed);
+  if (!number)
+    throw EConvertError("'" + std::string(trimmed) + "' is not a valid " +
+                        (type == ftLargeint ? "integer" : "floating point") + " value");
+  const std::string& t = *number;
+  switch (type) {
+    case ftLargeint: {
+      const auto n = WholeNumber(t);
+      if (!n)
+        throw EConvertError("'" + std::string(trimmed) + "' is not a valid integer value");
       p.SetAsLargeInt(*n);
       return;
     }
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      // Exact decimals keep every digit: a double would round money beyond 15 digits.
+      CheckDecimalFits(index, trimmed, t);
+      p.SetAsDecimal(t);
+      return;
+    default: {
+      double number = 0;
+      const char* last = t.data() + t.size();
+      const auto [end, error] = std::from_chars(t.data(), last, number);
+      if (error != std::errc() || end != last || !std::isfinite(number))
+        throw EConvertError("'" + std::string(trimmed) + "' is not a valid floating point value");
+      p.SetAsFloat(number);
+    }
   }
-  const std::string& separator = FSqlCreator->NumberParser().DecimalSeparator();
-  if (separator != ".")
-    t = ReplaceAll(t, separator, ".");
-  double number = 0;
-  const char* last = t.data() + t.size();
-  const auto [end, error] = std::from_chars(t.data(), last, number);
-  if (t.empty() || error != std::errc() || end != last)
-    throw EConvertError("'" + t + "' is not a valid floating point value");
-  p.SetAsFloat(number);
+}
+
+// The database would round a fraction longer than the column's scale without a word, so such
+// a value is refused here; so is one with more integer digits than the column holds, which
+// SQLite would otherwise keep.
+void TOneByOneExecutor::CheckDecimalFits(int index, std::string_view value,
+                                         const std::string& plain) const {
+  const auto& shape = FSqlCreator->DecimalShape(index);
+  if (!shape)
+    return;
+  const std::size_t start = plain.starts_with('-') ? 1 : 0;
+  const std::size_t point = plain.find('.');
+  const std::size_t integerDigits = (point == std::string::npos ? plain.size() : point) - start;
+  const std::size_t fractionDigits = point == std::string::npos ? 0 : plain.size() - point - 1;
+  const bool zeroInteger = plain.compare(start, integerDigits, "0") == 0;
+  if (static_cast<int>(fractionDigits) > shape->Scale ||
+      (!zeroInteger && static_cast<int>(integerDigits) > shape->Precision - shape->Scale))
+    throw EConvertError("'" + std::string(value) + "' does not fit DECIMAL(" +
+                        std::to_string(shape->Precision) + "," + std::to_string(shape->Scale) +
+                        ")");
 }
 
 void TOneByOneExecutor::ConvertValue(int recordIndex, int index, std::string_view value) {
@@ -323,10 +332,18 @@ void TOneByOneExecutor::ConvertValue(int recordIndex, int index, std::string_vie
       return;
     case ftBoolean: {
       const std::string_view trimmed = TrimView(value);
-      if (!trimmed.empty() && !SameText(trimmed, "N/A"))
-        p.SetAsBoolean(ReadBoolean(value));
-      else
+      if (trimmed.empty() || SameText(trimmed, "N/A")) {
         SetTypedNull(p, ft);
+        return;
+      }
+      std::optional<bool> flag = ReadBoolean(trimmed);
+      if (!flag) {
+        const auto n = WholeNumber(FSqlCreator->FormatNumber(index, trimmed, "DB"));
+        if (!n || (*n != 0 && *n != 1))
+          throw EConvertError("'" + std::string(trimmed) + "' is not a valid boolean value");
+        flag = *n != 0;
+      }
+      p.SetAsBoolean(*flag);
       return;
     }
     case ftFloat:

@@ -65,6 +65,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   void SetTypedNull(TDBParam& p, TFieldType type);
   void SetInteger(int index, TDBParam& p, TFieldType type, std::string_view value);
   void SetFloat(int index, TDBParam& p, TFieldType type, std::string_view value);
+  void CheckDecimalFits(int index, std::string_view value, const std::string& plain) const;
   void SetLargeObject(TDBParam& p, TFieldType type, std::string_view value);
   const std::string& StatementText() const;
   void CommitBatch(TDBConnection& connection);

@@ -1,5 +1,6 @@
 #include "source/json/JsonFormatDetector.h"
 
+#include <exception>
 #include <functional>
 
 #include "base/StrUtils.h"
@@ -118,7 +119,20 @@ std::unique_ptr<TJsonObjectReader> TJsonFormatDetector::CreateObjectReader(
     return std::make_unique<TOneLineJsonObjectReader>(fileName);
   }
   if (IsMultiLineFormat(fileName)) {
-    return std::make_unique<TMultipleLineJsonObjectReader>(fileName);
+    // Pretty-printed without indentation, a nested object's closing line looks like a
+    // record's, and the lines cannot be cut into records. When the first record does not
+    // parse, the file is read as one whole document if it is one; otherwise the record's
+    // own error stands.
+    try {
+      return std::make_unique<TMultipleLineJsonObjectReader>(fileName);
+    } catch (const std::exception&) {
+      const std::exception_ptr recordError = std::current_exception();
+      try {
+        return std::make_unique<TWholeJsonObjectReader>(fileName);
+      } catch (const std::exception&) {
+        std::rethrow_exception(recordError);
+      }
+    }
   }
   return std::make_unique<TWholeJsonObjectReader>(fileName);
 }

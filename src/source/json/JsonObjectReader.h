@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "source/json/JsonDocument.h"
 
@@ -49,6 +51,17 @@ class TJsonObjectReader {
   // unassigned when the text held no value.
   const TJsonDocument& Document() const { return *FDocument; }
 
+  // Column names found for the file under a key of the data reader's choosing (data item,
+  // sublevel, sample size): finding them may read many records, and the file is opened for
+  // its structure, its preview and its conversion.
+  const std::vector<std::string>* CachedColumns(const std::string& key) const {
+    const auto found = FColumnCache.find(key);
+    return found == FColumnCache.end() ? nullptr : &found->second;
+  }
+  void StoreColumns(const std::string& key, std::vector<std::string> names) {
+    FColumnCache[key] = std::move(names);
+  }
+
  protected:
   // Parses the current record text as the first record.
   void ParseFirstRecord();
@@ -59,6 +72,7 @@ class TJsonObjectReader {
   std::string FRecordText;
   std::int64_t FRecordLineNo = 0;
   std::unique_ptr<TJsonDocument> FDocument;
+  std::map<std::string, std::vector<std::string>> FColumnCache;
 };
 
 }  // namespace lumbrix

@@ -1,13 +1,18 @@
 #include "source/json/JsonReader.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
 #include "source/json/JsonStreamCursor.h"
+#include "source/json/JsonWriter.h"
 #include "source/json/OneLineJsonObjectReader.h"
 #include "source/text/ByteSource.h"
+#include "source/text/TextFileUtils.h"
 
 namespace lumbrix {
 
@@ -47,6 +52,19 @@ std::string ColumnNameOf(const std::string& prefix, std::string_view member) {
   return name;
 }
 
+// A JSON number is exact and written in one notation only, but its text travels on to a
+// writer that also reads numbers arriving as strings, where "1E5" is hexadecimal. The
+// exponent marker is therefore handed on in lower case ("1e5"), which no text notation reads
+// otherwise; the literal stays as it was in every other respect.
+std::string_view NumberText(std::string_view literal, std::string& buffer) {
+  const std::size_t exponent = literal.find('E');
+  if (exponent == std::string_view::npos)
+    return literal;
+  buffer.assign(literal);
+  buffer[exponent] = 'e';
+  return buffer;
+}
+
 }  // namespace
 
 TJsonReader::TJsonReader() {
@@ -63,7 +81,15 @@ std::string TJsonReader::ValueText(const TdwsJSONValue& value) {
     case jvkArray:
       // The compact text of a container never starts or ends with a double quote, so the
       // dequoting the value text goes through would leave it unchanged.
-      return value.ToJsonText();
+      {
+        std::string text;
+        TdwsJSONWriter::WriteValue(value, text, TJsonTextStyle::PlainUtf8);
+        return text;
+      }
+    case jvkNumber: {
+      std::string buffer;
+      return std::string(NumberText(value.AsText(), buffer));
+    }
     default:
       return std::string(value.AsText());
   }
@@ -86,6 +112,7 @@ void TJsonReader::Open() {
   FColumnSlots.clear();
   FSlotByName.clear();
   FPathNodes.clear();
+  FUntakenByName.clear();
   FNodeNameSlot = -1;
   // The previous file's reader goes before the next one is parsed.
   FObjectReader.reset();
@@ -104,7 +131,7 @@ void TJsonReader::Open() {
   if (FRowCount <= 0) {
     return;
   }
-  CollectColumnNames(FNode, std::string(), EffectiveSublevel(), FColumnNames);
+  DiscoverColumns();
   CollectChildNames();
   BuildSlots();
   ReadRow();
@@ -204,6 +231,16 @@ void TJsonReader::CollectColumnNames(const TdwsJSONValue& node, const std::strin
     }
     case jvkObject:
       for (std::size_t i = 0; i < node.Count(); ++i) {
+        // Two members whose names differ only in case would share one column, and one value
+        // would be lost in every row: the file is refused instead.
+        for (std::size_t j = 0; j < i; ++j) {
+          if (SameText(node.NameViewAt(i), node.NameViewAt(j)) &&
+              node.NameViewAt(i) != node.NameViewAt(j))
+            throw ELumbrixError("The members \"" + std::string(node.NameViewAt(j)) + "\" and \"" +
+                                std::string(node.NameViewAt(i)) + "\" of " + FFileName +
+                                " differ only in case and would share one column; rename one "
+                                "of them.");
+        }
         std::string name = ColumnNameOf(prefix, node.NameViewAt(i));
         const TdwsJSONValue value = node.ElementAt(i);
         if (depth >= 2 && value.IsContainer()) {
@@ -216,6 +253,74 @@ void TJsonReader::CollectColumnNames(const TdwsJSONValue& node, const std::strin
     default:
       names.push_back(FNodeName);
   }
+}
+
+// The columns of the records node: from every row of a file up to ColumnScanBytes, and from
+// the first FColumnSampleRecords rows of a larger one, merged in order of first appearance
+// (names compared without case). A member first met in a later record would otherwise lose
+// its value in every row.
+void TJsonReader::DiscoverColumns() {
+  const std::int64_t limit = FileSize(FFileName) <= FColumnScanBytes
+                                 ? std::numeric_limits<std::int64_t>::max()
+                                 : std::max<std::int64_t>(FColumnSampleRecords, 1);
+  const std::string key =
+      FDataItem + '\n' + std::to_string(EffectiveSublevel()) + '\n' + std::to_string(limit);
+  if (const std::vector<std::string>* cached = FObjectReader->CachedColumns(key)) {
+    FColumnNames = *cached;
+    return;
+  }
+  // Column name -> the last row that held it. Most rows hold known members only: they are
+  // checked by one look-up per member, which also finds two members of one row that would
+  // share a column (those take the full walk, which names them).
+  std::unordered_map<std::string, std::int64_t, TextHash, TextEqual> known;
+  std::int64_t rowNo = 0;
+  const int depth = EffectiveSublevel();
+  const auto allKnown = [&](const TdwsJSONValue& row) {
+    for (std::size_t i = 0; i < row.Count(); ++i) {
+      if (depth >= 2 && row.ElementAt(i).IsContainer())
+        return false;
+      const auto found = known.find(row.NameViewAt(i));
+      if (found == known.end() || found->second == rowNo)
+        return false;
+      found->second = rowNo;
+    }
+    return true;
+  };
+  std::vector<std::string> names;
+  const auto merge = [&](const TdwsJSONValue& row) {
+    ++rowNo;
+    if (row.Kind() == jvkObject && allKnown(row))
+      return;
+    names.clear();
+    CollectColumnNames(row, std::string(), depth, names);
+    for (std::string& name : names)
+      if (known.try_emplace(name, rowNo).second)
+        FColumnNames.push_back(std::move(name));
+  };
+  if (IsArrayOfObjects(FNode)) {
+    const auto count = static_cast<std::int64_t>(FNode.Count());
+    for (std::int64_t i = 0; i < std::min(count, limit); ++i)
+      merge(FNode.ElementAt(static_cast<std::size_t>(i)));
+  } else {
+    merge(FNode);
+    if (IsFileRecords() && FObjectReader->IsMultiRecord()) {
+      const std::int64_t records = std::min(FObjectReader->RecordCount(), limit);
+      TJsonDocument document;
+      FObjectReader->GotoRecord(0);
+      for (std::int64_t r = 1; r < records && FObjectReader->HasNextRecord(); ++r) {
+        FObjectReader->ReadNext();
+        TdwsJSONValue record;
+        try {
+          record = document.ParseText(FObjectReader->RecordText());
+        } catch (const std::exception&) {
+          continue;  // reported when the row is read
+        }
+        merge(record);
+      }
+      FObjectReader->GotoRecord(0);
+    }
+  }
+  FObjectReader->StoreColumns(key, FColumnNames);
 }
 
 void TJsonReader::CollectChildNames() {
@@ -330,7 +435,10 @@ std::string_view TJsonReader::ColumnValueNoFileName(int index) {
     throw ELumbrixError("TJsonReader.ColumnValueNoFileName row index " + std::to_string(FRowIndex) +
                         " out of range, should little than " + std::to_string(FRowCount));
   }
-  return FSlots[FColumnSlots.at(static_cast<std::size_t>(index))].Value;
+  const TSlot& slot = FSlots[FColumnSlots.at(static_cast<std::size_t>(index))];
+  // A member the record does not have is no empty text: the writers take "null" for NULL.
+  // A record that did not parse reads empty; it goes to the bad-row file as it was.
+  return slot.Present || FRecordFailed ? slot.Value : std::string_view("null");
 }
 
 bool TJsonReader::TestDataItem(const std::string& path) {
@@ -352,6 +460,7 @@ std::string TJsonReader::GetFirstNodeName() {
 void TJsonReader::ClearRow() {
   for (TSlot& slot : FSlots) {
     slot.Value = {};
+    slot.Present = false;
   }
 }
 
@@ -402,6 +511,8 @@ void TJsonReader::ReadObject(const TdwsJSONValue& object, int pathNode, int dept
                          ? FPathNodes[pathNode].Members[member].Slot
                          : SlotOf(ColumnNameOf(FPathNodes[pathNode].Prefix, object.NameViewAt(i)));
     if (depth < 2 || !value.IsContainer()) {
+      if (slot < 0)
+        CountUntaken(pathNode, member, object.NameViewAt(i));
       StoreValue(slot, value);
       continue;
     }
@@ -426,6 +537,47 @@ void TJsonReader::ReadObject(const TdwsJSONValue& object, int pathNode, int dept
     } else {
       ReadArray(value, child, arraySlot, depth - 1, 0);
     }
+  }
+}
+
+void TJsonReader::CountUntaken(int pathNode, int member, std::string_view name) {
+  if (member >= 0 && static_cast<std::size_t>(pathNode) < FPathNodes.size())
+    ++FPathNodes[pathNode].Members[member].Untaken;
+  else
+    ++FUntakenByName[ColumnNameOf(FPathNodes[pathNode].Prefix, name)];
+}
+
+void TJsonReader::Close() {
+  ReportUntakenMembers();
+  FStream.reset();
+}
+
+// Said once the rows have been read to their end (a preview's partial count would mislead),
+// and not again when the same rows are read once more (the structure read and the run).
+void TJsonReader::ReportUntakenMembers() {
+  std::map<std::string, std::int64_t> untaken;
+  untaken.swap(FUntakenByName);
+  for (TPathNode& node : FPathNodes) {
+    for (TMember& member : node.Members) {
+      if (member.Untaken > 0)
+        untaken[ColumnNameOf(node.Prefix, member.Name)] += member.Untaken;
+      member.Untaken = 0;
+    }
+  }
+  if (FRowIndex < FRowCount)
+    return;
+  std::string report;
+  for (const auto& [name, rows] : untaken)
+    report += "Member \"" + name + "\" of " + FFileName + ": " + std::to_string(rows) +
+              " rows held it, but no column took it; its values were not read.\n";
+  if (report == FLastUntakenReport)
+    return;
+  FLastUntakenReport = report;
+  for (std::string_view line : SplitString(report, '\n')) {
+    if (line.empty())
+      continue;
+    TLog::GetLogger("Global").Debug(line);
+    TLog::GetLogger("cmdline").Info(line);
   }
 }
 
@@ -477,6 +629,7 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
     return;
   }
   TSlot& target = FSlots[slot];
+  target.Present = true;
   switch (value.Kind()) {
     case jvkUndefined:
       target.Value = "Undefined";
@@ -484,8 +637,12 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
     case jvkObject:
     case jvkArray:
       target.Text.clear();
-      value.AppendJsonText(target.Text);
+      // Compact UTF-8 that parses to the same value: nothing escaped beyond what JSON needs.
+      TdwsJSONWriter::WriteValue(value, target.Text, TJsonTextStyle::PlainUtf8);
       target.Value = target.Text;
+      return;
+    case jvkNumber:
+      target.Value = NumberText(value.AsText(), target.Text);
       return;
     default:
       target.Value = value.AsText();
@@ -505,7 +662,11 @@ bool TJsonReader::OpenStreamed() {
   if (detector.IsOneLineFormat(FFileName) || detector.IsMultiLineFormat(FFileName)) {
     return false;
   }
-  auto stream = std::make_unique<TJsonArrayStream>(FFileName, FDataItem, kColumnSampleElements + 1);
+  // Streamed documents are larger than any whole-scan limit: their columns come from the
+  // first FColumnSampleRecords elements, as for a large parsed file.
+  auto stream = std::make_unique<TJsonArrayStream>(
+      FFileName, FDataItem,
+      static_cast<std::size_t>(std::max<std::int64_t>(FColumnSampleRecords, 1)));
   NamesFromPath();
   TJsonArrayStream::TStart start;
   try {
@@ -554,8 +715,8 @@ void TJsonReader::NamesFromPath() {
 }
 
 void TJsonReader::CollectStreamedColumnNames() {
-  // The names of the first elements merged in order of first appearance, as for the array of
-  // a parsed document.
+  // The names of the first elements merged in order of first appearance (names compared
+  // without case), as for a parsed document.
   TJsonDocument document;
   std::vector<std::string> element;
   for (const std::string& text : FStream->Head()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,12 +56,21 @@ class TJsonReader : public TFileReader {
   void SetDataItem(std::string dataItem) { FDataItem = std::move(dataItem); }
   int Sublevel() const { return FSublevel; }
   void SetSublevel(int sublevel) { FSublevel = sublevel; }
+  // Column names come from every record of a file up to ColumnScanBytes, and from this many
+  // first records of a larger one (at least 1).
+  static constexpr std::int64_t DefaultColumnScanBytes = 16 * 1024 * 1024;
+  std::int64_t ColumnSampleRecords() const { return FColumnSampleRecords; }
+  void SetColumnSampleRecords(std::int64_t records) { FColumnSampleRecords = records; }
+  std::int64_t ColumnScanBytes() const { return FColumnScanBytes; }
+  void SetColumnScanBytes(std::int64_t bytes) { FColumnScanBytes = bytes; }
 
   // Raises the record reader's and the locating messages; a path that leads nowhere gives
   // one row without columns.
   void Open() override;
-  // Keeps the record reader in the cache; lets go of a streamed document's file.
-  void Close() override { FStream.reset(); }
+  // Keeps the record reader in the cache; lets go of a streamed document's file. Logs, per
+  // member that no column took, how many of the rows read held it (the records' drift from
+  // the columns found at Open).
+  void Close() override;
   std::int64_t GetRowNo() const override { return FRowIndex + 1; }
   void GotoIndex(std::int64_t index) override;
   bool HasNext() override { return FRowIndex < FRowCount; }
@@ -106,6 +116,8 @@ class TJsonReader : public TFileReader {
     std::string Name;
     int Slot = -1;
     int Child = -1;
+    // Rows that held the member while no column took it.
+    std::int64_t Untaken = 0;
   };
   // One level of nested objects, reached by the column-name prefix Prefix. Members are
   // learnt from the rows as they come; Order remembers the last row's member order, so that
@@ -121,6 +133,8 @@ class TJsonReader : public TFileReader {
   struct TSlot {
     std::string_view Value;
     std::string Text;
+    // The record has the member (its value may still be null or empty).
+    bool Present = false;
   };
 
   bool IsFileRecords() const { return FDataItem.empty() || FDataItem == "[]"; }
@@ -130,7 +144,10 @@ class TJsonReader : public TFileReader {
   void CountRows();
   void CollectColumnNames(const TdwsJSONValue& node, const std::string& prefix, int depth,
                           std::vector<std::string>& names) const;
+  void DiscoverColumns();
   void CollectChildNames();
+  void CountUntaken(int pathNode, int member, std::string_view name);
+  void ReportUntakenMembers();
   void BuildSlots();
   void ParseCurrentRecord(std::string_view context);
   // Makes the record current when the file has it.
@@ -176,6 +193,11 @@ class TJsonReader : public TFileReader {
   std::unordered_map<std::string, int, TextHash, TextEqual> FSlotByName;
   int FNodeNameSlot = -1;
   std::deque<TPathNode> FPathNodes;
+  std::int64_t FColumnSampleRecords = 10000;
+  std::int64_t FColumnScanBytes = DefaultColumnScanBytes;
+  // Untaken members of levels that were not learnt, by column name.
+  std::map<std::string, std::int64_t> FUntakenByName;
+  std::string FLastUntakenReport;
 
   bool FRecordFailed = false;
   std::string FFailedRecordText;

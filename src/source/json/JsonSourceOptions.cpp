@@ -18,17 +18,31 @@ void TJsonSourceOptions::SaveToIni(TIniFile& ini, const std::string& section) {
   TFileSourceOptions::SaveToIni(ini, section);
   ini.WriteString(section, "DataItem", FDataItem);
   ini.WriteInteger(section, "Sublevel", FSublevel);
+  // Written only when set away from the defaults (most sessions never name them), and
+  // removed when set back, so that an older value cannot outlive the change.
+  if (FColumnSampleRecords != kDefaultColumnSample)
+    ini.WriteInteger(section, "ColumnSampleRecords", FColumnSampleRecords);
+  else
+    ini.DeleteKey(section, "ColumnSampleRecords");
+  if (FColumnScanBytes != TJsonReader::DefaultColumnScanBytes)
+    ini.WriteString(section, "ColumnScanBytes", std::to_string(FColumnScanBytes));
+  else
+    ini.DeleteKey(section, "ColumnScanBytes");
 }
 
 void TJsonSourceOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
   TFileSourceOptions::LoadFromIni(ini, section);
   SetDataItem(ini.ReadString(section, "DataItem", ""));
   FSublevel = ini.ReadInteger(section, "Sublevel", 1);
+  FColumnSampleRecords = ini.ReadInteger(section, "ColumnSampleRecords", kDefaultColumnSample);
+  FColumnScanBytes = TryStrToInt64(ini.ReadString(section, "ColumnScanBytes", ""))
+                         .value_or(TJsonReader::DefaultColumnScanBytes);
 }
 
 bool TJsonSourceOptions::SameAs(const TDataConvertModel& other) const {
   const auto* o = SameClassAs(*this, other);
-  if (!o || FDataItem != o->FDataItem || FSublevel != o->FSublevel)
+  if (!o || FDataItem != o->FDataItem || FSublevel != o->FSublevel ||
+      FColumnSampleRecords != o->FColumnSampleRecords || FColumnScanBytes != o->FColumnScanBytes)
     return false;
   return TFileSourceOptions::SameAs(other);
 }
@@ -54,6 +68,8 @@ void TJsonSourceOptions::ConfigureDataReader() {
     FJsonReader->SetDataItem(FDataItem);
   }
   FJsonReader->SetSublevel(FSublevel);
+  FJsonReader->SetColumnSampleRecords(FColumnSampleRecords);
+  FJsonReader->SetColumnScanBytes(FColumnScanBytes);
   if (!SelectsRecords(FJsonReader->DataItem()))
     FDefaultDestName = DeriveDestName(FJsonReader->DataItem());
 }

@@ -14,7 +14,8 @@ class TJsonSourceOptions : public TFileSourceOptions {
  public:
   TJsonSourceOptions();
 
-  // Adds "DataItem" and "Sublevel".
+  // Adds "DataItem", "Sublevel", "ColumnScanBytes" (files up to this size name their columns
+  // from every record) and "ColumnSampleRecords" (how many records of a larger file do).
   void SaveToIni(TIniFile& ini, const std::string& section) override;
   // A missing or non-numeric "Sublevel" gives 1.
   void LoadFromIni(const TIniFile& ini, const std::string& section) override;
@@ -37,8 +38,12 @@ class TJsonSourceOptions : public TFileSourceOptions {
  private:
   static bool SelectsRecords(const std::string& path);
 
+  static constexpr int kDefaultColumnSample = 10000;
+
   std::string FDataItem;
   int FSublevel = 1;
+  int FColumnSampleRecords = kDefaultColumnSample;
+  std::int64_t FColumnScanBytes = TJsonReader::DefaultColumnScanBytes;
   // The options' data reader, owned through it.
   TJsonReader* FJsonReader = nullptr;
 };

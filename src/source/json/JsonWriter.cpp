@@ -12,19 +12,24 @@ namespace {
 // characters and the start of a multi-byte sequence (whose code point decides).
 struct TEscapeTable {
   bool FStop[256] = {};
-  constexpr TEscapeTable() {
+  constexpr explicit TEscapeTable(bool plainUtf8) {
     for (int c = 0; c < 32; ++c) {
       FStop[c] = true;
     }
     FStop[static_cast<unsigned char>('"')] = true;
     FStop[static_cast<unsigned char>('\\')] = true;
+    if (plainUtf8) {
+      return;
+    }
     FStop[static_cast<unsigned char>('/')] = true;
     for (int c = 0x80; c < 256; ++c) {
       FStop[c] = true;
     }
   }
 };
-constexpr TEscapeTable kEscape;
+constexpr TEscapeTable kEscape(false);
+// Only what JSON requires: the quote, the backslash and the controls.
+constexpr TEscapeTable kEscapeUtf8(true);
 
 void AppendUnicodeEscape(std::string& out, unsigned unit) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -34,10 +39,10 @@ void AppendUnicodeEscape(std::string& out, unsigned unit) {
   out.append(text, 6);
 }
 
-void AppendScalar(const TdwsJSONValue& value, std::string& out) {
+void AppendScalar(const TdwsJSONValue& value, std::string& out, TJsonTextStyle style) {
   switch (value.Kind()) {
     case jvkString:
-      TdwsJSONWriter::WriteString(value.AsText(), out);
+      TdwsJSONWriter::WriteString(value.AsText(), out, style);
       break;
     case jvkNumber:
     case jvkBoolean:
@@ -58,7 +63,8 @@ struct TOpenContainer {
 
 }  // namespace
 
-void TdwsJSONWriter::WriteString(std::string_view text, std::string& out) {
+void TdwsJSONWriter::WriteString(std::string_view text, std::string& out, TJsonTextStyle style) {
+  const TEscapeTable& escape = style == TJsonTextStyle::PlainUtf8 ? kEscapeUtf8 : kEscape;
   out.push_back('"');
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -66,7 +72,7 @@ void TdwsJSONWriter::WriteString(std::string_view text, std::string& out) {
   std::size_t i = 0;
   while (i < n) {
     const unsigned char c = p[i];
-    if (!kEscape.FStop[c]) {
+    if (!escape.FStop[c]) {
       ++i;
       continue;
     }
@@ -128,12 +134,13 @@ void TdwsJSONWriter::WriteString(std::string_view text, std::string& out) {
   out.push_back('"');
 }
 
-void TdwsJSONWriter::WriteValue(const TdwsJSONValue& value, std::string& out) {
+void TdwsJSONWriter::WriteValue(const TdwsJSONValue& value, std::string& out,
+                                TJsonTextStyle style) {
   if (!value) {
     return;
   }
   if (!value.IsContainer()) {
-    AppendScalar(value, out);
+    AppendScalar(value, out, style);
     return;
   }
   // Explicit stack: a document nested thousands deep must not exhaust the call stack.
@@ -156,14 +163,14 @@ void TdwsJSONWriter::WriteValue(const TdwsJSONValue& value, std::string& out) {
       out.push_back(',');
     }
     if (top.FIsObject) {
-      WriteString(top.FValue.NameViewAt(index), out);
+      WriteString(top.FValue.NameViewAt(index), out, style);
       out.push_back(':');
     }
     const TdwsJSONValue child = top.FValue.ElementAt(index);
     if (child.IsContainer()) {
       openContainer(child);  // may move `top`; not used afterwards
     } else {
-      AppendScalar(child, out);
+      AppendScalar(child, out, style);
     }
   }
 }

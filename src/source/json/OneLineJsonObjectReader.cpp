@@ -8,15 +8,16 @@ namespace lumbrix {
 
 namespace {
 
-enum class TLineRole { Blank, LeadingComment, Record };
+enum class TLineRole { Blank, Comment, Record };
 
-// The one rule both reading and counting follow.
-TLineRole RoleOfLine(std::string_view trimmed, bool beforeFirstRecord) {
+// The one rule both reading and counting follow. A comment line is skipped wherever it
+// stands: between records it is no record, and read as one it would become an empty row.
+TLineRole RoleOfLine(std::string_view trimmed) {
   if (trimmed.empty()) {
     return TLineRole::Blank;
   }
-  if (beforeFirstRecord && IsCommentLine(trimmed)) {
-    return TLineRole::LeadingComment;
+  if (IsCommentLine(trimmed)) {
+    return TLineRole::Comment;
   }
   return TLineRole::Record;
 }
@@ -38,7 +39,7 @@ std::int64_t TOneLineJsonObjectReader::ScanRecordCount(const std::string& fileNa
   std::string_view line;
   try {
     while (reader.NextLineView(line)) {
-      count += RoleOfLine(TrimView(line), count == 0) == TLineRole::Record;
+      count += RoleOfLine(TrimView(line)) == TLineRole::Record;
     }
   } catch (const ESourceStreamError&) {
     // A compressed stream that fails: the rows go on to the fault, which reading reports.
@@ -68,7 +69,7 @@ void TOneLineJsonObjectReader::ReadNext() {
   std::string_view line;
   while (FReader.NextLineView(line)) {
     const std::string_view trimmed = TrimView(line);
-    if (RoleOfLine(trimmed, FReadCount == 0) == TLineRole::Record) {
+    if (RoleOfLine(trimmed) == TLineRole::Record) {
       FReader.AppendLineText(FRecordText, trimmed);
       FRecordLineNo = FReader.LineNo();
       ++FReadCount;

@@ -1,10 +1,12 @@
 #include "source/parsers/DateFormatParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "base/DBKindNames.h"
+#include "source/parsers/ConvertError.h"
 
 namespace lumbrix {
 
@@ -31,6 +33,12 @@ struct TDateFormatParser::TParts {
   bool HourSeen = false;
   bool MinuteSeen = false;
   bool SecondSeen = false;
+  // The offset from UTC written after the time ("+05:30", "GMT-0100"), in minutes.
+  std::optional<int> ZoneHour;
+  int ZoneMinute = 0;
+  bool ZoneNegative = false;
+  // A month word that names no month: the value is no date, not January.
+  bool UnknownMonth = false;
 };
 
 namespace {
@@ -98,6 +106,9 @@ TDateFormatParser::TDateFormatParser(const TLocaleTexts& locale)
       {R"((\d{9}))", TToken::Fraction},
   };
   FEntryTokens.resize(FDetector.EntryCount());
+  FEntryHasZone.resize(FDetector.EntryCount());
+  for (std::size_t i = 0; i < FDetector.EntryCount(); ++i)
+    FEntryHasZone[i] = HasZoneName(FDetector.FormatName(i));
   for (std::size_t i = 0; i < FDetector.EntryCount(); ++i) {
     for (const std::string_view fragment : PatternFragments(FDetector.Pattern(i))) {
       TToken token = TToken::None;
@@ -162,6 +173,8 @@ std::string TDateFormatParser::DetectWriteFormat(const TSampleRows& samples, int
   if (samples.empty() || index < 0 || static_cast<std::size_t>(index) >= samples[0].size())
     return defaultFormat;
   std::string result = defaultFormat;
+  std::vector<std::string_view> values;
+  std::vector<std::string> candidates;
   for (const auto& row : samples) {
     if (static_cast<std::size_t>(index) >= row.size())
       continue;
@@ -169,6 +182,32 @@ std::string TDateFormatParser::DetectWriteFormat(const TSampleRows& samples, int
     if (value.empty() || UpperCase(value) == "N/A")
       continue;
     result = DetectFormat(value);
+    values.push_back(value);
+    candidates.push_back(result);
+  }
+  // A format that reads every sample beats the last value's own: "13/03/2024" and then
+  // "07/03/2024" are both day first, though the second alone reads month first. Among those
+  // that read all, the detector's order decides, as it does for one value.
+  const auto readsAll = [&](const std::string& format) {
+    return std::all_of(values.begin(), values.end(), [&](std::string_view v) {
+      try {
+        return TryParseDateTime(v, format).has_value();
+      } catch (const EConvertError&) {
+        return false;
+      }
+    });
+  };
+  if (!values.empty() && !readsAll(result)) {
+    std::sort(candidates.begin(), candidates.end(),
+              [&](const std::string& a, const std::string& b) {
+                return FDetector.IndexOfFormat(a) < FDetector.IndexOfFormat(b);
+              });
+    for (const std::string& candidate : candidates) {
+      if (candidate != TDateFormatDetector::CannotDetect() && readsAll(candidate)) {
+        result = candidate;
+        break;
+      }
+    }
   }
   if (SameText(result, "Cannot Detect"))
     result = defaultFormat;
@@ -206,7 +245,9 @@ std::string TDateFormatParser::ConvertValueText(std::string_view value, std::str
     return {};
   EnsureFormatNames();
   FRequestedFormat = format;
-  if (SameText(format, DetectPerRecord()))
+  FLastZoneApplied = false;
+  // A field left at "Auto Detect" (no sample resolved it) is detected value by value.
+  if (IsDetectRequest(format))
     FFormat = DetectFormat(value);
   else
     FFormat = ResolveFormatName(format);
@@ -289,24 +330,25 @@ std::string TDateFormatParser::IsoDateInnerText(std::string_view value) {
 }
 
 // The date inside ISODate("...") is read in its own notation.
-TDateTimeValue TDateFormatParser::ParseIsoDateValue(std::string_view value) {
+std::optional<TDateTimeValue> TDateFormatParser::ParseIsoDateValue(std::string_view value) {
   const std::string inner = IsoDateInnerText(value);
   const std::string& format = FDetector.DetectFormat(inner);
   if (inner.empty() || format == kIsoDate || format == TDateFormatDetector::CannotDetect())
-    return TDateTimeValue();
-  return ParseDateTime(inner, format);
+    return std::nullopt;
+  return TryParseDateTime(inner, format);
 }
 
-int TDateFormatParser::MonthFromWord(std::string_view word) const {
-  if (const auto number = ToInt(FTranslator.MonthNumber(word)))
-    return *number;
+std::optional<int> TDateFormatParser::MonthFromWord(std::string_view word) const {
+  if (const auto number = ToInt(FTranslator.MonthNumber(word));
+      number && *number >= 1 && *number <= 12)
+    return number;
   // A full name ("March", "Sept.") still begins with its abbreviation.
   const std::string lower = LowerCase(FTranslator.TranslateMonthNames(word));
   const auto& english = TDateLocaleTranslator::EnglishMonths();
   for (std::size_t i = 0; i < english.size(); ++i)
     if (lower.starts_with(english[i]))
       return static_cast<int>(i + 1);
-  return 1;
+  return std::nullopt;
 }
 
 void TDateFormatParser::ReadGroup(TToken token, std::string_view text, TParts& parts) const {
@@ -333,19 +375,25 @@ void TDateFormatParser::ReadGroup(TToken token, std::string_view text, TParts& p
       break;
     case TToken::MonthW:
       parts.Month = MonthFromWord(text);
+      parts.UnknownMonth = !parts.Month;
       break;
     case TToken::Day:
     case TToken::Day2:
       parts.Day = ToInt(text);
       break;
     case TToken::Hour:
+      // The second hour of a pattern is the zone offset's.
       if (!parts.HourSeen)
         parts.Hour = ToInt(text);
+      else
+        parts.ZoneHour = ToInt(text);
       parts.HourSeen = true;
       break;
     case TToken::Minute:
       if (!parts.MinuteSeen)
         parts.Minute = ToInt(text);
+      else if (parts.ZoneHour)
+        parts.ZoneMinute = ToInt(text).value_or(0);
       parts.MinuteSeen = true;
       break;
     case TToken::Second:
@@ -365,6 +413,7 @@ void TDateFormatParser::ReadGroup(TToken token, std::string_view text, TParts& p
 }
 
 TDateTimeValue TDateFormatParser::ParseDateTime(std::string_view value, std::string_view format) {
+  FLastZoneApplied = false;
   return TryParseDateTime(value, format).value_or(TDateTimeValue());
 }
 
@@ -416,11 +465,21 @@ std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_vi
     if (!FDetector.MatchEntry(index, subject, &FGroups))
       return std::nullopt;
   }
+  const std::string_view matched = subject.empty() ? value : std::string_view(subject);
   TParts parts;
   const auto& tokens = FEntryTokens[index];
-  for (std::size_t i = 0; i < tokens.size() && i < FGroups.size(); ++i)
-    if (FGroups[i])
-      ReadGroup(tokens[i], TrimView(*FGroups[i]), parts);
+  for (std::size_t i = 0; i < tokens.size() && i < FGroups.size(); ++i) {
+    if (!FGroups[i])
+      continue;
+    const bool zoneHour = tokens[i] == TToken::Hour && parts.HourSeen;
+    ReadGroup(tokens[i], TrimView(*FGroups[i]), parts);
+    // The offset's sign stands right before its hours and takes no group of its own.
+    if (zoneHour && FGroups[i]->data() > matched.data())
+      parts.ZoneNegative = FGroups[i]->data()[-1] == '-';
+  }
+  if (parts.UnknownMonth)
+    return std::nullopt;
+  FLastZoneApplied = parts.ZoneHour.has_value() || FEntryHasZone[index];
 
   int hour = parts.Hour.value_or(0);
   if (PosText("PM", value) != std::string_view::npos) {
@@ -430,9 +489,25 @@ std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_vi
              PosText("AM", value) != std::string_view::npos && hour == 12) {
     hour = 0;
   }
-  return TDateTimeValue::Encode(parts.Year.value_or(1900), parts.Month.value_or(1),
-                                parts.Day.value_or(1), hour, parts.Minute.value_or(0),
-                                parts.Second.value_or(0), parts.Millisecond.value_or(0));
+  const TDateTimeValue local = TDateTimeValue::Encode(
+      parts.Year.value_or(1900), parts.Month.value_or(1), parts.Day.value_or(1), hour,
+      parts.Minute.value_or(0), parts.Second.value_or(0), parts.Millisecond.value_or(0));
+  if (!parts.ZoneHour)
+    return local;
+  // The moment the value names, as UTC.
+  const int offset = *parts.ZoneHour * 60 + parts.ZoneMinute;
+  return local.AddMinutes(parts.ZoneNegative ? offset : -offset);
+}
+
+bool TDateFormatParser::HasZoneName(std::string_view format) {
+  return PosText("TZR", format) != std::string_view::npos ||
+         PosText("UTC", format) != std::string_view::npos ||
+         PosText("GMT", format) != std::string_view::npos ||
+         PosText(kIsoDate, format) != std::string_view::npos;
+}
+
+bool TDateFormatParser::IsDetectRequest(std::string_view format) {
+  return SameText(TrimView(format), DetectPerRecord()) || SameText(TrimView(format), AutoDetect());
 }
 
 std::string TDateFormatParser::TranslateFormat(std::string_view format) const {

@@ -61,8 +61,18 @@ class TDateFormatParser : public TObject {
   // The value read by the pattern of `format`; 1900-01-01 00:00:00.000 when the pattern does
   // not fit. Throws EConvertError when the parts read do not form a valid date-time.
   TDateTimeValue ParseDateTime(std::string_view value, std::string_view format);
-  // As ParseDateTime, but nothing when the format is unknown or its pattern does not fit.
+  // As ParseDateTime, but nothing when the format is unknown, its pattern does not fit or its
+  // month word names no month. A value with a zone offset is read as the moment it names,
+  // in UTC.
   std::optional<TDateTimeValue> TryParseDateTime(std::string_view value, std::string_view format);
+  // Whether the last value converted or parsed carried a time zone (an offset or a zone
+  // name), so that the time it gave is UTC.
+  bool LastZoneApplied() const { return FLastZoneApplied; }
+  // The format carries a time zone: an offset ("TZR"), a zone name ("UTC", "GMT") or ISODate.
+  static bool HasZoneName(std::string_view format);
+  // "detect per record" or "Auto Detect" (any case): no format to read by, but detection per
+  // value.
+  static bool IsDetectRequest(std::string_view format);
   // A format name this parser can read values of (a detector name or its translation).
   bool IsKnownFormat(std::string_view format);
 
@@ -120,9 +130,9 @@ class TDateFormatParser : public TObject {
   double ReadDayCount(std::string_view text) const;
   bool HasDecimalPoint(std::string_view text) const;
   TDateTimeValue ParseExcelValue(std::string_view value, std::string_view format) const;
-  TDateTimeValue ParseIsoDateValue(std::string_view value);
+  std::optional<TDateTimeValue> ParseIsoDateValue(std::string_view value);
   void ReadGroup(TToken token, std::string_view text, TParts& parts) const;
-  int MonthFromWord(std::string_view word) const;
+  std::optional<int> MonthFromWord(std::string_view word) const;
 
   TDateFormatDetector FDetector;
   TDateLocaleTranslator FTranslator;
@@ -130,6 +140,8 @@ class TDateFormatParser : public TObject {
   std::unordered_map<std::string, TToken, TextHash, TextEqual> FTokens;
   // Per detector entry, the vocabulary token of each parenthesised fragment of its pattern.
   std::vector<std::vector<TToken>> FEntryTokens;
+  // Per detector entry: its format carries a time zone.
+  std::vector<char> FEntryHasZone;
   // Translated format name -> detector's format name; built on first use because the
   // translation is a virtual operation of the subclass.
   std::unordered_map<std::string, std::string, TextHash, TextEqual> FFormatNames;
@@ -145,6 +157,7 @@ class TDateFormatParser : public TObject {
   bool FClassifiedValid = false;
   std::string FSourceValue;
   TDateFormatDetector::TGroups FGroups;
+  bool FLastZoneApplied = false;
 };
 
 // The date parser of a database kind, made by name through the class registry; a plain

@@ -1,5 +1,6 @@
 #include "source/parsers/DateTimeValue.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -133,6 +134,26 @@ std::string TDateTimeValue::FormatIso() const {
     AppendPadded(text, Millisecond, 3);
   }
   return text;
+}
+
+std::string TDateTimeValue::FormatMilliseconds() const {
+  std::string text = FormatDateTime();
+  text += '.';
+  AppendPadded(text, Millisecond, 3);
+  return text;
+}
+
+TDateTimeValue TDateTimeValue::AddMinutes(int minutes) const {
+  using namespace std::chrono;
+  const sys_days day = year_month_day{year{Year}, month{static_cast<unsigned>(Month)},
+                                      std::chrono::day{static_cast<unsigned>(Day)}};
+  const auto moment = day + hours{Hour} + std::chrono::minutes{Minute + minutes};
+  const sys_days shiftedDay = floor<days>(moment);
+  const year_month_day date{shiftedDay};
+  const hh_mm_ss<std::chrono::minutes> time{moment - shiftedDay};
+  return Encode(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                static_cast<int>(unsigned(date.day())), static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()), Second, Millisecond);
 }
 
 }  // namespace lumbrix

@@ -29,6 +29,11 @@ struct TDateTimeValue {
   std::string FormatDateTime() const;  // yyyy-mm-dd hh:nn:ss
   // ISO 8601 text YYYY-MM-DD HH:MM:SS, with ".fff" when the milliseconds are not zero.
   std::string FormatIso() const;
+  // YYYY-MM-DD HH:MM:SS.fff, the milliseconds always written.
+  std::string FormatMilliseconds() const;
+  // The same moment `minutes` later (earlier when negative). Throws EConvertError when the
+  // result leaves years 1 to 9999.
+  TDateTimeValue AddMinutes(int minutes) const;
 
   friend bool operator==(const TDateTimeValue&, const TDateTimeValue&) = default;
 };

@@ -1,6 +1,7 @@
 #include "source/parsers/NumberFormatParser.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "base/StrUtils.h"
 #include "source/parsers/ConvertError.h"
@@ -66,6 +67,153 @@ std::string TextBetweenWrapper(std::string_view text, std::string_view opening) 
   return std::string(RemoveTrailingChar(TextAfter(text, opening), ')'));
 }
 
+// A numeric text taken apart: the text of its notation and the sign written around it.
+struct TSignedBody {
+  std::string_view Body;
+  bool Negative = false;
+};
+
+// The quotes of a number that was a string inside a string ('12.5', "12.5") go.
+std::string_view StripQuotes(std::string_view text) {
+  std::string_view t = TrimView(text);
+  if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front())
+    t = TrimView(t.substr(1, t.size() - 2));
+  return t;
+}
+
+// One sign at most: a leading "+" or "-", a trailing "-", or accounting parentheses.
+std::optional<TSignedBody> SplitSign(std::string_view text) {
+  TSignedBody result;
+  std::string_view t = StripQuotes(text);
+  bool signed_ = false;
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    result.Negative = true;
+    signed_ = true;
+    t = TrimView(t.substr(1, t.size() - 2));
+  }
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+    if (signed_)
+      return std::nullopt;
+    result.Negative = t.front() == '-';
+    signed_ = true;
+    t.remove_prefix(1);
+  } else if (t.size() > 1 && t.back() == '-') {
+    if (signed_)
+      return std::nullopt;
+    result.Negative = true;
+    t.remove_suffix(1);
+  }
+  if (t.empty())
+    return std::nullopt;
+  result.Body = t;
+  return result;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+constexpr long kMaxExponent = 1000;
+
+// Digits with `group` between groups of three (the first of one to three digits), `point`
+// before the fraction, and, when allowed, an exponent. The result is the plain decimal text
+// without sign; nothing when the body is no such number.
+std::optional<std::string> ReadDecimal(std::string_view body, char group, char point,
+                                       bool allowExponent) {
+  std::string digits;
+  digits.reserve(body.size());
+  std::size_t i = 0;
+  std::size_t run = 0;
+  while (i < body.size() && IsDigit(body[i]))
+    digits += body[i++], ++run;
+  if (i < body.size() && body[i] == group) {
+    if (run == 0 || run > 3)
+      return std::nullopt;
+    while (i < body.size() && body[i] == group) {
+      ++i;
+      std::size_t n = 0;
+      while (i < body.size() && IsDigit(body[i]))
+        digits += body[i++], ++n;
+      if (n != 3)
+        return std::nullopt;
+    }
+  }
+  const std::size_t intCount = digits.size();
+  if (i < body.size() && body[i] == point) {
+    ++i;
+    while (i < body.size() && IsDigit(body[i]))
+      digits += body[i++];
+  }
+  if (digits.empty())
+    return std::nullopt;
+  long exponent = 0;
+  if (allowExponent && i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-'))
+      negative = body[i++] == '-';
+    const std::size_t from = i;
+    while (i < body.size() && IsDigit(body[i])) {
+      exponent = exponent * 10 + (body[i++] - '0');
+      if (exponent > kMaxExponent)
+        return std::nullopt;
+    }
+    if (i == from)
+      return std::nullopt;
+    if (negative)
+      exponent = -exponent;
+  }
+  if (i != body.size())
+    return std::nullopt;
+  // The decimal point moves by the exponent; zeros fill the gap on either side.
+  const long pointAt = static_cast<long>(intCount) + exponent;
+  std::string integer;
+  std::string fraction;
+  if (pointAt <= 0) {
+    fraction.assign(static_cast<std::size_t>(-pointAt), '0');
+    fraction += digits;
+  } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+    integer = digits;
+    integer.append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+  } else {
+    integer = digits.substr(0, static_cast<std::size_t>(pointAt));
+    fraction = digits.substr(static_cast<std::size_t>(pointAt));
+  }
+  const std::size_t firstDigit = integer.find_first_not_of('0');
+  integer = firstDigit == std::string::npos ? "0" : integer.substr(firstDigit);
+  const std::size_t lastDigit = fraction.find_last_not_of('0');
+  fraction.resize(lastDigit == std::string::npos ? 0 : lastDigit + 1);
+  return fraction.empty() ? integer : integer + "." + fraction;
+}
+
+std::optional<std::string> ReadHex(std::string_view body) {
+  if (body.empty())
+    return std::nullopt;
+  for (char c : body)
+    if (!IsDigit(c) && (c < 'A' || c > 'F'))
+      return std::nullopt;
+  try {
+    return HexToDecimal(body);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+// NumberInt(42), NumberLong("42"): a whole number inside the constructor's parentheses.
+std::optional<std::string> ReadWrapped(std::string_view body, std::string_view opening) {
+  if (!body.starts_with(opening) || !body.ends_with(')'))
+    return std::nullopt;
+  const auto inner = SplitSign(body.substr(opening.size(), body.size() - opening.size() - 1));
+  if (!inner)
+    return std::nullopt;
+  auto number = ReadDecimal(inner->Body, ',', '.', false);
+  if (!number || number->find('.') != std::string::npos)
+    return std::nullopt;
+  if (inner->Negative && *number != "0")
+    *number = "-" + *number;
+  return number;
+}
+
 }  // namespace
 
 std::string NumberFormatName(TNumberFormat format) {
@@ -95,13 +243,14 @@ TNumberFormatParser::TNumberFormatParser() : TNumberFormatParser(TLocaleTexts::C
 TNumberFormatParser::TNumberFormatParser(const TLocaleTexts& locale)
     : FDecimalSeparator(locale.DecimalSeparator) {}
 
-// A decimal comma: "12,5", "0,125", "1,234.5", or a trailing minus sign. Three digits after
-// a single comma read as a thousands group unless the text is "0,xxx" or the locale itself
-// writes decimal commas.
+// A decimal comma: "12,5", "0,125", "1.234,5". With both marks the later one is the decimal
+// point, so "1,234.5" is a thousands comma. Three digits after a single comma read as a
+// thousands group unless the text is "0,xxx" or the locale itself writes decimal commas.
 bool TNumberFormatParser::IsNetherlandsNotation(std::string_view text) const {
-  if (!text.empty() && text.back() == '-')
-    return true;
   const std::size_t comma = text.find(',');
+  const std::size_t point = text.rfind('.');
+  if (comma != std::string_view::npos && point != std::string_view::npos)
+    return text.rfind(',') > point;
   if (comma == std::string_view::npos)
     return false;
   const std::string_view after = text.substr(comma + 1);
@@ -110,21 +259,86 @@ bool TNumberFormatParser::IsNetherlandsNotation(std::string_view text) const {
   return after.find(',') == std::string_view::npos;
 }
 
+// The notation is told by the number itself, not by the sign written around it: "150-" and
+// "(1,234.50)" are read as their bodies are.
 TNumberFormat TNumberFormatParser::DetectFormat(std::string_view text) const {
-  if (IsNetherlandsNotation(text))
+  const auto split = SplitSign(text);
+  return DetectBodyFormat(split ? split->Body : TrimView(text));
+}
+
+TNumberFormat TNumberFormatParser::DetectBodyFormat(std::string_view body) const {
+  if (IsNetherlandsNotation(body))
     return TNumberFormat::nfNethedland;
-  const std::string_view trimmed = TrimView(text);
-  if (IsBooleanWord(LowerCase(trimmed)))
+  if (IsBooleanWord(LowerCase(body)))
     return TNumberFormat::nfBoolean;
-  if (IsUpperHexText(text))
+  if (IsUpperHexText(body))
     return TNumberFormat::nfHex;
-  if (trimmed.starts_with("$") || trimmed.starts_with("US$"))
+  if (body.starts_with("$") || body.starts_with("US$"))
     return TNumberFormat::nfDollar;
-  if (trimmed.starts_with("NumberInt"))
+  if (body.starts_with("NumberInt"))
     return TNumberFormat::nfNumberInt;
-  if (trimmed.starts_with("NumberLong"))
+  if (body.starts_with("NumberLong"))
     return TNumberFormat::nfNumberLong;
   return TNumberFormat::nfNormal;
+}
+
+std::optional<std::string> TNumberFormatParser::ReadAs(std::string_view text,
+                                                       TNumberFormat format) const {
+  const auto split = SplitSign(text);
+  if (!split)
+    return std::nullopt;
+  const std::string_view body = split->Body;
+  std::optional<std::string> number;
+  switch (format) {
+    case TNumberFormat::nfNethedland:
+      number = ReadDecimal(body, '.', ',', false);
+      break;
+    case TNumberFormat::nfBoolean: {
+      const std::string lower = LowerCase(body);
+      if (!split->Negative && IsBooleanWord(lower))
+        number = IsTrueWord(lower) ? "1" : "0";
+      break;
+    }
+    case TNumberFormat::nfHex:
+      number = ReadHex(body);
+      break;
+    case TNumberFormat::nfDollar:
+      if (body.starts_with("US$"))
+        number = ReadDecimal(body.substr(3), ',', '.', false);
+      else if (body.starts_with("$"))
+        number = ReadDecimal(body.substr(1), ',', '.', false);
+      break;
+    case TNumberFormat::nfNumberInt:
+      number = ReadWrapped(body, "NumberInt(");
+      break;
+    case TNumberFormat::nfNumberLong:
+      number = ReadWrapped(body, "NumberLong(");
+      break;
+    case TNumberFormat::nfNormal:
+    case TNumberFormat::nfUndefined:
+      number = ReadDecimal(body, ',', '.', true);
+      break;
+  }
+  if (!number)
+    return std::nullopt;
+  if (split->Negative && *number != "0") {
+    if (number->starts_with('-'))
+      return std::nullopt;
+    number->insert(number->begin(), '-');
+  }
+  return number;
+}
+
+std::optional<std::string> TNumberFormatParser::ReadExact(std::string_view text,
+                                                          TNumberFormat columnFormat) const {
+  if (columnFormat != TNumberFormat::nfUndefined) {
+    if (auto number = ReadAs(text, columnFormat))
+      return number;
+  }
+  const TNumberFormat own = DetectFormat(text);
+  if (own == columnFormat)
+    return std::nullopt;
+  return ReadAs(text, own);
 }
 
 std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat format,
@@ -132,11 +346,12 @@ std::string TNumberFormatParser::Normalize(std::string_view text, TNumberFormat 
   const bool forParameter = target == "DB";
   const bool localeComma = FDecimalSeparator == ",";
   std::string result(text);
+  // The sign moves to the front in every notation and for every target: "150-" is no number
+  // in any locale.
+  if (result.size() > 1 && result.back() == '-')
+    result = "-" + std::string(TextBefore(result, "-"));
   switch (format) {
     case TNumberFormat::nfNethedland:
-      // The sign moves to the front for every target: "150-" is no number in any locale.
-      if (!result.empty() && result.back() == '-')
-        result = "-" + std::string(TextBefore(result, "-"));
       if (!(forParameter && localeComma))
         result = ReplaceChars(RemoveChars(result, '.'), ',', ".");
       break;

@@ -98,8 +98,7 @@ void TSqliteDateFormatParser::AdjustValue() {
     // No format, or none detected for this record: the text is stored as it stands, which
     // SQLite reads as a date only in ISO form; any other text would sort and compare as no
     // date at all, where DB2 refuses it for a date column.
-    const bool noFormat =
-        TrimView(FRequestedFormat).empty() || SameText(FRequestedFormat, DetectPerRecord());
+    const bool noFormat = TrimView(FRequestedFormat).empty() || IsDetectRequest(FRequestedFormat);
     if (noFormat && !IsSqliteDateTimeText(SourceValue()))
       throw EConvertError("'" + SourceValue() + "' is not a valid date and time");
     return;

@@ -240,12 +240,13 @@ TEST(SqlCreatorTest, LiteralsForSqlFiles) {
       // reference stays as it is.
       {"prefix reference",
        {":p_a_b_0_001", "O'Neil", "(7)", "-", ""},
-       "':p_a_b_0_001','O''Neil',7,null,null) "},
+       "':p_a_b_0_001','O''Neil',-7,null,null) "},
       {"null marker and no date",
        {"null", "line\r\nbreak", "n/a", "1900-01-01", "0"},
        "null,'line\r\nbreak',null,null,0) "},
       {"empty numbers", {"", "null", "", "0000-00-00 00:00:00.0", "1"}, "'',null,null,null,1) "},
-      {"parentheses", {"a", "b", "(1,234)", "N/A", ""}, "'a','b',1234,null,null) "},
+      // Accounting parentheses: a negative amount.
+      {"parentheses", {"a", "b", "(1,234)", "N/A", ""}, "'a','b',-1234,null,null) "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

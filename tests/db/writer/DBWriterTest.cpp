@@ -249,7 +249,8 @@ TEST_P(DBWriterTest, AppendCommitsEveryThousandAndSendsFailingRowsToTheBadFile) 
   EXPECT_NE(bad.find("\"700\",\"n700\",\"12x\""), std::string::npos) << bad;
   EXPECT_NE(bad.find("\"1\",\"bad \"\"quoted\"\" name\",\"5\""), std::string::npos) << bad;
 
-  EXPECT_EQ(Column("qty", "1,7,11,23"), "1=1 7=(null) 11=42 23=(null) ");
+  // Accounting parentheses mean a negative amount.
+  EXPECT_EQ(Column("qty", "1,7,11,23"), "1=1 7=(null) 11=-42 23=(null) ");
   EXPECT_EQ(Column("name", "18,19"), "18=n18 19=(null) ");
   EXPECT_EQ(Column("flag", "1,2,13"), "1=0 2=1 13=(null) ");
   EXPECT_EQ(Column("amount", "3"), "3=3.5 ");
@@ -331,21 +332,21 @@ TEST_P(DBWriterTest, UpdateKeyOutsideTheWrittenFieldsIsRefusedBeforeAnyWrite) {
   EXPECT_EQ(CommittedCount(), 1);
 }
 
-TEST_P(DBWriterTest, IntegersOfTenDigitsAndMoreAreBoundAsText) {
+TEST_P(DBWriterTest, IntegersBeyond32BitsKeepEveryDigit) {
   Configure("Append", kColumns);
   FWriter->BeforeWork();
   auto& query = dynamic_cast<TUniDBWriter&>(*FWriter).Query();
   FWriter->BeginRecord();
   FWriter->SetValue(2, "12345678901");
-  EXPECT_EQ(query.ParamByName("p_qty_0").Slot(), TDBParam::TSlot::Text);
-  EXPECT_EQ(query.ParamByName("p_qty_0").TextValue(), "12345678901");
+  EXPECT_EQ(query.ParamByName("p_qty_0").IntValue(), 12345678901);
   FWriter->SetValue(2, " 123 ");
   EXPECT_EQ(query.ParamByName("p_qty_0").Slot(), TDBParam::TSlot::Int);
   EXPECT_EQ(query.ParamByName("p_qty_0").IntValue(), 123);
   FWriter->SetValue(2, "-12345678901.5e3");
-  EXPECT_EQ(query.ParamByName("p_qty_0").TextValue(), "-12345678901.5e3");
+  EXPECT_EQ(query.ParamByName("p_qty_0").IntValue(), -12345678901500);
   // Long or short, a text that is no number is refused before SQLite could keep it as text.
-  for (const char* value : {"1234567890123abc", "12345 67890", "1234567890.1.2", "12x"}) {
+  for (const char* value : {"1234567890123abc", "12345 67890", "1234567890.1.2", "12x",
+                            "99999999999999999999", "12.5"}) {
     SCOPED_TRACE(value);
     try {
       FWriter->SetValue(2, value);

@@ -65,8 +65,57 @@ TEST_F(SqlWriterTest, AppendWritesOneStatementPerRecord) {
                       "'O''Neil',12,'x',':p_a_b_0',TIMESTAMP_FORMAT('2020-01-15','YYYY-MM-DD')) "
                       ";\r\n" +
                       kInsert + "null,null,'y&z','line\r\nbreak',null) ;\r\n" + kInsert +
-                      "null,1234,null,'',null) ;\r\n");
+                      "null,-1234,null,'',null) ;\r\n");
   EXPECT_EQ(FWriter.GetDescription(), "To File: " + FFile);
+}
+
+// Wide decimals (more than 18 digits) and DECFLOAT reach the writer as ftFMTBcd: numbers too,
+// written bare in any notation, and null for the texts that mean none.
+TEST_F(SqlWriterTest, WideDecimalsAreWrittenAsNumbers) {
+  FTable.SetLoadType("Append");
+  FTable.SetFieldType("a b", ftFMTBcd);
+  const std::string text = WriteRows({
+      {"a", "1", "12,5", "x", ""},
+      {"b", "2", "n/a", "y", ""},
+      {"c", "3", "$7", "z", ""},
+      {"d", "4", "98765432109876543210.01", "w", ""},
+  });
+  EXPECT_EQ(text, kInsert + "'a',1,12.5,'x',null) ;\r\n" + kInsert + "'b',2,null,'y',null) ;\r\n" +
+                      kInsert + "'c',3,7,'z',null) ;\r\n" + kInsert +
+                      "'d',4,98765432109876543210.01,'w',null) ;\r\n");
+}
+
+// A session that names no encoding gets UTF-8; UTF-16 always carries its byte-order mark.
+TEST_F(SqlWriterTest, EncodingNamesGiveFilesEveryToolReads) {
+  FTable.SetLoadType("Append");
+  const std::string head = "insert into \"APP\"";
+  const struct {
+    const char* Encoding;
+    std::string Start;
+  } cases[] = {
+      {"", "insert into \"APP\""},
+      {"UTF-8", "insert into \"APP\""},
+      {"Unicode", std::string("\xFF\xFEi\0", 4)},
+      {"UTF-16LE", std::string("\xFF\xFEi\0", 4)},
+      {"Unicode Big Endian", std::string("\xFE\xFF\0i", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Encoding);
+    FWriter.SetTableStruct(&FTable);
+    FWriter.SetFileName(FFile);
+    FWriter.SetEncoding(c.Encoding);
+    FWriter.BeforeWork();
+    FWriter.BeginRecord();
+    for (int i = 0; i < 5; ++i)
+      FWriter.SetValue(i, i == 1 ? "1" : "Ä");
+    FWriter.Write();
+    FWriter.AfterWork();
+    const std::string text = test::ReadWholeFile(FFile);
+    EXPECT_EQ(text.substr(0, c.Start.size()), c.Start);
+    if (c.Start == head) {
+      EXPECT_NE(text.find("'\xC3\x84'"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SqlWriterTest, ReplaceStartsWithDeleteAndKeepsTheOlderFile) {

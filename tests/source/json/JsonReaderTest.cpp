@@ -73,13 +73,13 @@ TEST(JsonReaderTest, WorkedExamples) {
        "{}|data|items",
        1,
        {"a", "b", "d"},
-       {{"1", "{\"c\":2}", ""}, {"3", "", "4"}}},
+       {{"1", "{\"c\":2}", "null"}, {"3", "null", "4"}}},
       {"ItemsSublevel2",
        nested,
        "{}|data|items",
        2,
        {"a", "b.c", "d"},
-       {{"1", "2", ""}, {"3", "", "4"}}},
+       {{"1", "2", "null"}, {"3", "null", "4"}}},
       {"WholeDocumentAsOneRow",
        nested,
        "[]",
@@ -165,7 +165,9 @@ TEST(JsonReaderTest, BadIndexIsLoggedAndRaised) {
             std::string::npos);
 }
 
-TEST(JsonReaderTest, OneLineRecordsAreRowsWithTheFirstRecordsColumns) {
+// A member first met in a later record gets its column; a record without a member reads it
+// as null.
+TEST(JsonReaderTest, OneLineRecordsAreRowsWithTheColumnsOfEveryRecord) {
   TempDir dir;
   const std::string file = dir.File("three.json");
   WriteWholeFile(
@@ -173,15 +175,16 @@ TEST(JsonReaderTest, OneLineRecordsAreRowsWithTheFirstRecordsColumns) {
   TJsonReader reader;
   reader.SetFileName(file);
   reader.SetDataItem("[]");
-  EXPECT_EQ(ReadAllRows(reader), (TRows{{"1", "a"}, {"2", ""}, {"3", "c"}}));
-  EXPECT_EQ(ColumnNames(reader), (TNames{"id", "name"}));
+  EXPECT_EQ(ReadAllRows(reader),
+            (TRows{{"1", "a", "null"}, {"2", "null", "true"}, {"3", "c", "null"}}));
+  EXPECT_EQ(ColumnNames(reader), (TNames{"id", "name", "extra"}));
   EXPECT_EQ(reader.ChildNames(), (TNames{"{}"}));
 
   // Opening again starts from the first record, also after a partial read.
   reader.Open();
   reader.Next();
   reader.Open();
-  EXPECT_EQ(RowValues(reader), (TNames{"1", "a"}));
+  EXPECT_EQ(RowValues(reader), (TNames{"1", "a", "null"}));
 
   // A leading index picks the record.
   reader.SetDataItem("[]^2|name");
@@ -199,19 +202,24 @@ TEST(JsonReaderTest, MultiLineRecordsOfUnevenLengthAreEachReadOnce) {
   const TRows rows = ReadAllRows(reader);
   EXPECT_EQ(reader.RowCount(), 3);
   EXPECT_EQ(ColumnNames(reader), (TNames{"id", "name", "tags"}));
-  EXPECT_EQ(rows, (TRows{{"1", "a", "[]"}, {"2", "b", "[]"}, {"3", "", ""}}));
+  EXPECT_EQ(rows, (TRows{{"1", "a", "[]"}, {"2", "b", "[]"}, {"3", "null", "null"}}));
 }
 
 TEST(JsonReaderTest, NamesMatchWithoutLetterCase) {
   TempDir dir;
   const std::string file = dir.File("case.json");
-  WriteWholeFile(file, "[{\"Id\":1,\"id\":2,\"v\":\"x\"},{\"ID\":3,\"V\":\"y\",\"w\":0}]");
+  WriteWholeFile(file, "[{\"Id\":1,\"v\":\"x\"},{\"ID\":3,\"V\":\"y\",\"w\":0}]");
   TJsonReader reader;
   reader.SetFileName(file);
   reader.SetDataItem("[]");
-  // One value per column name: the last member of a name wins.
-  EXPECT_EQ(ReadAllRows(reader), (TRows{{"2", "x", ""}, {"3", "y", "0"}}));
+  EXPECT_EQ(ReadAllRows(reader), (TRows{{"1", "x", "null"}, {"3", "y", "0"}}));
   EXPECT_EQ(ColumnNames(reader), (TNames{"Id", "v", "w"}));
+
+  // Within one record, names that differ only in case would lose one value in every row.
+  WriteWholeFile(file, "[{\"id\":1},{\"ID\":1,\"id\":2}]");
+  EXPECT_EQ(ErrorOf([&] { reader.Open(); }),
+            "The members \"ID\" and \"id\" of " + file +
+                " differ only in case and would share one column; rename one of them.");
 }
 
 TEST(JsonReaderTest, ReadsOnPastRecordsThatDoNotParse) {
@@ -302,8 +310,8 @@ TEST(JsonReaderTest, FileNameColumnFollowsTheJsonColumns) {
   reader.SetDataItem("{}|data|items");
   reader.SetAddFileNameColumn(true);
   reader.SetFileNameWithoutExt(true);
-  EXPECT_EQ(ReadAllRows(reader),
-            (TRows{{"1", "{\"c\":2}", "", "nested_items"}, {"3", "", "4", "nested_items"}}));
+  EXPECT_EQ(ReadAllRows(reader), (TRows{{"1", "{\"c\":2}", "null", "nested_items"},
+                                        {"3", "null", "4", "nested_items"}}));
   EXPECT_EQ(ColumnNames(reader).back(), "FileName");
   EXPECT_EQ(reader.GetBadFileName(), FixturePath("json/nested_items_bad.txt"));
 }

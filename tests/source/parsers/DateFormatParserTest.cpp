@@ -43,8 +43,12 @@ TEST(DB2DateFormatParser, TranslatesFormatNamesForTimestampFormat) {
       {"Excel Date", "YYYY-MM-DD"},
       {"Excel Time", "HH24:MI:SS"},
       {"yyyy-mm-ddThh24:mi:ss.fffZ", "YYYY-MM-DD HH24:MI:SS.FF3"},
-      {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "YYYY-MM-DD HH24:MI:SS.FF7"},
-      {"YYYY-MM-DDTHH24:MI:SSTZR", "YYYY-MM-DD HH24:MI:SS"},
+      // Values with a zone are handed over as their UTC moment, in one notation.
+      {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "YYYY-MM-DD HH24:MI:SS.FF3"},
+      {"YYYY-MM-DDTHH24:MI:SSTZR", "YYYY-MM-DD HH24:MI:SS.FF3"},
+      {"yyyy-mm-dd hh24:mi:ss UTC", "YYYY-MM-DD HH24:MI:SS.FF3"},
+      {"dy mon dd yyyy hh24:mi:ss GMTTZR", "YYYY-MM-DD HH24:MI:SS.FF3"},
+      {"yyyy-mm-ddThh24:mi:ss", "YYYY-MM-DD HH24:MI:SS"},
       {"ISODATE", "YYYY-MM-DD HH24:MI:SS.FF3"},
       {"ISODate", "YYYY-MM-DD HH24:MI:SS.FF3"},
       {"dd.mm.yyyy", "DD.MM.YYYY"},
@@ -70,13 +74,17 @@ TEST(DB2DateFormatParser, ConvertsValuesIntoTextTimestampFormatReads) {
       {"0.5", "Excel Time", "12:00:00"},
       {"43831.25", "Excel DateTime", "2020-01-01 06:00:00"},
       {"43831.25", "EXCEL DATETIME", "2020-01-01 06:00:00"},
-      {"2020-01-15 10:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2020-01-15 10:30:00"},
-      {"15/Jan/2021:10:30:00 +0100", "dd/mon/yyyy:hh24:mi:ss TZR", "15/jan/2021:10:30:00 "},
+      // A zone offset is applied: the value becomes the UTC moment it names.
+      {"2020-01-15 10:30:00+01:00", "yyyy-mm-dd hh24:mi:ssTZR", "2020-01-15 09:30:00.000"},
+      {"2020-01-15 00:30:00-0530", "yyyy-mm-dd hh24:mi:ssTZR", "2020-01-15 06:00:00.000"},
+      {"15/Jan/2021:00:30:00 +0100", "dd/mon/yyyy:hh24:mi:ss TZR", "2021-01-14 23:30:00.000"},
       {"Fri Jan 15 2021 10:30:00 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR",
-       "Fri jan 15 2021 10:30:00 "},
-      {"2020-01-15 10:30:00 UTC", "yyyy-mm-dd hh24:mi:ss UTC", "2020-01-15 10:30:00 UTC"},
-      {"ISODate(\"2020-01-15T10:30:00.000+01:00\")", "ISODate", "2020-01-15 10:30:00.000"},
-      {"isodate(\"2020-01-15T10:30:00.000Z\")", "detect per record", "2020-01-15 10:30:00.000"},
+       "2021-01-15 09:30:00.000"},
+      {"2020-01-15 10:30:00 UTC", "yyyy-mm-dd hh24:mi:ss UTC", "2020-01-15 10:30:00.000"},
+      {"ISODate(\"2020-01-15T10:30:00.000+01:00\")", "ISODate", "2020-01-15 09:30:00.000"},
+      // Detected per value, the value is read here and handed over as ISO text.
+      {"isodate(\"2020-01-15T10:30:00.000Z\")", "detect per record", "2020-01-15 10:30:00"},
+      {"13/03/2024", "detect per record", "2024-03-13 00:00:00"},
       // A "T" inside a word is no date/time separator.
       {"Tue, 15 Jan 2021", "dy, dd mon yyyy", "Tue, 15 jan 2021"},
       {"15 OCT 2020", "dd mon yyyy", "15 OCT 2020"},
@@ -86,6 +94,10 @@ TEST(DB2DateFormatParser, ConvertsValuesIntoTextTimestampFormatReads) {
     SCOPED_TRACE(std::string(c.Value) + " as " + c.Format);
     EXPECT_EQ(parser.ConvertValueText(c.Value, c.Format), c.Expected);
   }
+  // Left to detection, a value no pattern reads is refused, not handed on for the database
+  // to guess at; so is one its zone format does not fit.
+  EXPECT_THROW(parser.ConvertValueText("15 Jan 2021 10:30", "Auto Detect"), EConvertError);
+  EXPECT_THROW(parser.ConvertValueText("2020-01-15", "yyyy-mm-dd hh24:mi:ssTZR"), EConvertError);
 }
 
 TEST(DB2DateFormatParser, TranslatesLocalMonthNamesAndDesignators) {
@@ -148,10 +160,13 @@ TEST(DateFormatParser, ParsesValuesByTheirFormat) {
       {"15 SEPTEMBER 20", "dd mon yy", "2020-09-15 00:00:00.000"},
       {"2020-01-15t10:30:00z", "yyyy-mm-ddThh24:mi:ssZ", "2020-01-15 10:30:00.000"},
       {" \"2020-01-15\" ", "yyyy-mm-dd", "2020-01-15 00:00:00.000"},
+      // Read as the UTC moment the zone offset names.
       {"Fri Jan 15 2021 10:30:00 GMT+0100", "dy mon dd yyyy hh24:mi:ss GMTTZR",
-       "2021-01-15 10:30:00.000"},
-      {"Fri Jan 15 10:30:00 +0100 2021", "dy mon dd hh24:mi:ss TZR yyyy",
-       "2021-01-15 10:30:00.000"},
+       "2021-01-15 09:30:00.000"},
+      {"Fri Jan 15 10:30:00 -0100 2021", "dy mon dd hh24:mi:ss TZR yyyy",
+       "2021-01-15 11:30:00.000"},
+      // A month word that names no month is no date at all.
+      {"15 Mrz 2020", "dd mon yyyy", "1900-01-01 00:00:00.000"},
       {"43831", "Excel Date", "2020-01-01 00:00:00.000"},
       {"43831.75", "excel datetime", "2020-01-01 18:00:00.000"},
       {"0.25", "Excel Time", "1899-12-30 06:00:00.000"},

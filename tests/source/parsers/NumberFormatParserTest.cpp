@@ -34,9 +34,10 @@ TEST(NumberFormatParser, NotationsUnderPointLocale) {
                          {"12,5", F::nfNethedland, "12.5", "12.5"},
                          {"1,234", F::nfNormal, "1234", "1234"},
                          {"0,125", F::nfNethedland, "0.125", "0.125"},
-                         {"1,234.5", F::nfNethedland, "1.2345", "1.2345"},
+                         // The later mark is the decimal point.
+                         {"1,234.5", F::nfNormal, "1234.5", "1234.5"},
                          {"1,234,567", F::nfNormal, "1234567", "1234567"},
-                         {"150-", F::nfNethedland, "-150", "-150"},
+                         {"150-", F::nfNormal, "-150", "-150"},
                          {"1E5", F::nfHex, "485", "485"},
                          {"1e5", F::nfNormal, "1e5", "1e5"},
                          {"yes", F::nfBoolean, "1", "1"},
@@ -55,6 +56,48 @@ TEST(NumberFormatParser, NotationsUnderPointLocale) {
                      });
 }
 
+// The exact reading per value: the column's notation where the value fits it, the value's
+// own notation otherwise, nothing where no notation reads one number.
+TEST(NumberFormatParser, ReadExactKeepsTheValueOrRefusesIt) {
+  const TNumberFormatParser parser(TLocaleTexts::English("."));
+  struct TCase {
+    const char* Text;
+    F Column;
+    std::optional<std::string> Plain;
+  };
+  const TCase cases[] = {
+      {"1,234.56", F::nfUndefined, "1234.56"},
+      {"1.234,56", F::nfNormal, "1234.56"},
+      {"12,5", F::nfNormal, "12.5"},
+      {"1,234", F::nfNormal, "1234"},
+      {"1,234", F::nfNethedland, "1.234"},  // the column settles the ambiguous reading
+      {"1", F::nfBoolean, "1"},
+      {"1", F::nfDollar, "1"},
+      {"10", F::nfHex, "16"},
+      {"1e5", F::nfHex, "100000"},
+      {"1.5e-3", F::nfNormal, "0.0015"},
+      {"-2.50E+2", F::nfNormal, "-250"},
+      {"+5", F::nfNormal, "5"},
+      {"(42)", F::nfNormal, "-42"},
+      {"($1,200.50)", F::nfNormal, "-1200.5"},
+      {"'007'", F::nfNormal, "7"},
+      {"-0", F::nfNormal, "0"},
+      {"NumberLong(\"9007199254740993\")", F::nfNormal, "9007199254740993"},
+      {"12345678901234567.89", F::nfNormal, "12345678901234567.89"},
+      {"1,2,3", F::nfNormal, std::nullopt},
+      {"12x", F::nfNormal, std::nullopt},
+      {"(-5)", F::nfNormal, std::nullopt},
+      {"--5", F::nfNormal, std::nullopt},
+      {"1e100000", F::nfNormal, std::nullopt},
+      {"-no", F::nfBoolean, std::nullopt},
+      {"", F::nfNormal, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(parser.ReadExact(c.Text, c.Column), c.Plain);
+  }
+}
+
 TEST(NumberFormatParser, NotationsUnderCommaLocale) {
   const TNumberFormatParser parser(TLocaleTexts::English(","));
   CheckCases(parser, {
@@ -63,7 +106,7 @@ TEST(NumberFormatParser, NotationsUnderCommaLocale) {
                          {"12.5", F::nfNormal, "12.5", "12,5"},
                          {"1,5", F::nfNethedland, "1.5", "1,5"},
                          // The sign moves for the parameter too: "150-" is no number anywhere.
-                         {"150-", F::nfNethedland, "-150", "-150"},
+                         {"150-", F::nfNormal, "-150", "-150"},
                          {"$3.5", F::nfDollar, "3.5", "3.5"},
                      });
 }
