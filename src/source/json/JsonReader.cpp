@@ -20,6 +20,7 @@ namespace {
 
 // Column names are taken from the first elements of an array of objects, not from all.
 constexpr std::size_t kColumnSampleElements = 10;
+constexpr std::size_t kStandardInputSampleBytes = 8 * 1024 * 1024;
 // Member names learnt per nesting level; beyond that (objects keyed by ever new names, such
 // as ids) names are looked up without being remembered.
 constexpr std::size_t kMaxLearntMembers = 4096;
@@ -260,7 +261,8 @@ void TJsonReader::CollectColumnNames(const TdwsJSONValue& node, const std::strin
 // (names compared without case). A member first met in a later record would otherwise lose
 // its value in every row.
 void TJsonReader::DiscoverColumns() {
-  const std::int64_t limit = FileSize(FFileName) <= FColumnScanBytes
+  const bool standardInput = IsStandardInput(FFileName);
+  const std::int64_t limit = !standardInput && FileSize(FFileName) <= FColumnScanBytes
                                  ? std::numeric_limits<std::int64_t>::max()
                                  : std::max<std::int64_t>(FColumnSampleRecords, 1);
   const std::string key =
@@ -307,8 +309,18 @@ void TJsonReader::DiscoverColumns() {
       const std::int64_t records = std::min(FObjectReader->RecordCount(), limit);
       TJsonDocument document;
       FObjectReader->GotoRecord(0);
+      std::size_t sampledBytes = 0;
       for (std::int64_t r = 1; r < records && FObjectReader->HasNextRecord(); ++r) {
-        FObjectReader->ReadNext();
+        try {
+          FObjectReader->ReadNext();
+        } catch (const ESourceStreamError&) {
+          break;  // a cut or corrupt stream: the run reaches the fault after the rows before it
+        }
+        // Standard input is read again from its start only within the window its text
+        // reader keeps; the sample stays well inside it.
+        sampledBytes += FObjectReader->RecordText().size() + 1;
+        if (standardInput && sampledBytes > kStandardInputSampleBytes)
+          break;
         TdwsJSONValue record;
         try {
           record = document.ParseText(FObjectReader->RecordText());
