@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -12,6 +13,19 @@
 namespace lumbrix {
 
 class TTableStruct;
+
+// Told by a writer that keeps records after their Write and sends them together how those
+// records fared. Records are counted from 0 over those taken since the last report ended.
+class TWriteOutcomeSink {
+ public:
+  virtual ~TWriteOutcomeSink() = default;
+  // Record `pending` was not written. False when no later record may be written (the error
+  // limit is exceeded): the writer then drops the records after it unsent.
+  virtual bool RecordFailed(std::size_t pending, const std::exception& error) = 0;
+  // Every record taken so far is written or failed, except the last `dropped` ones, which
+  // were dropped unsent.
+  virtual void RecordsSettled(std::size_t dropped) = 0;
+};
 
 // The destination side of the row loop: the converter announces the work, hands every
 // record over field by field as text, asks for it to be written and ends the work. The
@@ -27,6 +41,12 @@ class TDataWriter : public TObject {
   // Field index from 0.
   virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
   virtual void Write() {}
+  // Whether Write may keep the record to send it later with others; its outcome then goes
+  // to the sink (set before BeforeWork), and FlushWrites sends all kept records. Known after
+  // BeforeWork. A failure raised by Write or FlushWrites is then always fatal to the work.
+  virtual bool DefersWrites() const { return false; }
+  virtual void SetOutcomeSink(TWriteOutcomeSink* /*sink*/) {}
+  virtual void FlushWrites() {}
   // True when a failure raised by Write leaves the writer unable to write any later record
   // (its database connection is gone) or took the records of the open transaction with it
   // (the server rolled it back). The converter then ends the item with that failure instead

@@ -78,6 +78,10 @@ class TDBConnection {
   void Rollback();
   bool InTransaction() const { return FInTransaction; }
 
+  // Whether queries take parameter arrays (TDBQuery::ExecuteArray); false when not
+  // connected.
+  bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
+
   // For the layer's own classes: the driver connection; raises when not connected.
   TDBDriverConnection& Driver();
   void AttachQuery(TDBQuery* query);
