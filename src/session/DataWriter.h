@@ -52,6 +52,9 @@ class TDataWriter : public TObject {
   // (the server rolled it back). The converter then ends the item with that failure instead
   // of taking every record left for a bad row.
   virtual bool IsFatalWriteError(const std::exception& /*error*/) const { return false; }
+  // True for a fatal write error after which the writer's connection is gone: no later item
+  // of a file set can be written either.
+  virtual bool IsConnectionLostError(const std::exception& /*error*/) const { return false; }
   // Records written but not yet committed; after a fatal write error they are gone.
   virtual std::int64_t UncommittedRecordCount() const { return 0; }
   // Gives up the records written since the last commit (after a fatal write error), so that

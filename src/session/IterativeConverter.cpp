@@ -177,6 +177,7 @@ bool TGridDataConverter::IsLastOfWork() const {
 
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  FWriterConnectionLost = false;
   FKeptCount = 0;
   FPastErrorLimit = false;
   try {
@@ -211,7 +212,7 @@ void TGridDataConverter::EndConvert() {
     if (FPastErrorLimit && !FErrorLimitReported)
       ReportErrorLimit();
   } catch (const std::exception& e) {
-    LoseUncommittedRows(false);
+    LoseUncommittedRows(e, false);
     HandleRowException(e.what());
     throw;
   }
@@ -244,7 +245,7 @@ void TGridDataConverter::AbortConvert() {
   try {
     FlushKeptRows(false);
   } catch (const std::exception& e) {
-    LoseUncommittedRows(false);
+    LoseUncommittedRows(e, false);
     HandleRowException(e.what());
   }
   // Commits what was written, as a finished item would; the later items of a file set go on
@@ -361,7 +362,7 @@ void TGridDataConverter::ConvertOneRecord() {
     // The record is not at fault: the item ends here, with the database's message. The
     // records of the open transaction went with the connection and are not counted.
     if (FDataWriter->IsFatalWriteError(e) || FDataWriter->DefersWrites()) {
-      LoseUncommittedRows(FDataWriter->DefersWrites());
+      LoseUncommittedRows(e, FDataWriter->DefersWrites());
       throw;
     }
     if (FStatus.ErrorCount < 20)
@@ -457,7 +458,8 @@ bool TGridDataConverter::FlushKeptRows(bool rowError) {
   return true;
 }
 
-void TGridDataConverter::LoseUncommittedRows(bool currentRowKept) {
+void TGridDataConverter::LoseUncommittedRows(const std::exception& error, bool currentRowKept) {
+  FWriterConnectionLost = FDataWriter->IsConnectionLostError(error);
   // The row being written is among the writer's uncommitted ones, or was counted off when
   // it failed, but the loop has not counted it yet.
   if (currentRowKept)

@@ -97,6 +97,8 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
   void FinishOpenWork();
   // True between the writer's BeforeWork and its AfterWork.
   bool HasOpenWork() const { return FOpenWorkWriter != nullptr; }
+  // The last item failed because the writer's connection is gone.
+  bool WriterConnectionLost() const { return FWriterConnectionLost; }
 
  protected:
   void Init() override;
@@ -138,7 +140,7 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
   // not be recorded (the rows before it exceeded the limit).
   bool FlushKeptRows(bool rowError);
   // After a fatal write error: the rows of the open transaction are gone.
-  void LoseUncommittedRows(bool currentRowKept);
+  void LoseUncommittedRows(const std::exception& error, bool currentRowKept);
   void RecordWriteError(const std::exception& error, const std::string& position,
                         const std::vector<std::string>* values);
 
@@ -150,6 +152,7 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
   std::vector<TKeptRecord> FKept;
   std::size_t FKeptCount = 0;
   bool FPastErrorLimit = false;
+  bool FWriterConnectionLost = false;
 
   TConvertItem* FConvertItem = nullptr;
   int FColumnCount = 0;

@@ -165,7 +165,7 @@ void TUniDBWriter::FlushWrites() {
 
 // Called from a handler of `e`: rethrows it, or a copy saying the connection is lost.
 void TUniDBWriter::RaiseWriteError(const EDBError& e) const {
-  if (!IsFatalWriteError(e) || e.IsConnectionLost() || e.IsTransactionRolledBack())
+  if (e.IsConnectionLost() || !IsConnectionLostError(e))
     throw;
   // Said plainly when the driver's own words do not (see IsFatalWriteError).
   throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
@@ -195,6 +195,16 @@ bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
     return true;
   // A driver may first report the loss in other words (psqlODBC: "internal SAVEPOINT
   // failed", HY000); it knows by then that the connection is dead.
+  TDBConnection* connection = FQuery->Connection();
+  return connection && connection->IsConnectionDead();
+}
+
+bool TUniDBWriter::IsConnectionLostError(const std::exception& error) const {
+  const auto* db = dynamic_cast<const EDBError*>(&error);
+  if (!db)
+    return false;
+  if (db->IsConnectionLost())
+    return true;
   TDBConnection* connection = FQuery->Connection();
   return connection && connection->IsConnectionDead();
 }

@@ -56,6 +56,7 @@ class TUniDBWriter : public TDBWriter {
   // A database failure that says the connection is lost, or after which the driver knows it
   // to be dead.
   bool IsFatalWriteError(const std::exception& error) const override;
+  bool IsConnectionLostError(const std::exception& error) const override;
   std::int64_t UncommittedRecordCount() const override;
   void RollbackUncommitted() override;
   std::string GetDescription() override;

@@ -51,12 +51,12 @@ std::vector<int> Sorted(const std::set<int>& a, const std::set<int>& b = {}) {
   return {all.begin(), all.end()};
 }
 
-class ArrayWriteDb2RigTest : public ::testing::TestWithParam<TArrayCase> {
+class ArrayWriteDb2RigBase : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Open(const std::string& name) {
     Rig = test::LoadDb2Rig();
     ASSERT_TRUE(Rig) << test::Db2RigMissingMessage();
-    Schema = "arrays_" + LowerCase(GetParam().Name);
+    Schema = "arrays_" + LowerCase(name);
     test::RunRigSql(*Rig, "drop schema if exists " + Schema + " cascade; create schema " + Schema +
                               "; create table " + Schema +
                               ".r_orders (id integer primary key, name varchar(40));");
@@ -66,8 +66,7 @@ class ArrayWriteDb2RigTest : public ::testing::TestWithParam<TArrayCase> {
       test::RunRigSql(*Rig, "drop schema if exists " + Schema + " cascade;");
   }
 
-  int Run() {
-    const TArrayCase& c = GetParam();
+  int Run(const TArrayCase& c, const std::string& keys = "") {
     std::string json;
     for (int i = 1; i <= kRecords; ++i) {
       const std::string id =
@@ -78,9 +77,10 @@ class ArrayWriteDb2RigTest : public ::testing::TestWithParam<TArrayCase> {
     }
     test::WriteFileCreatingFolders(Dir.File("orders.json"), json);
     test::WriteFileCreatingFolders(
-        Dir.File("orders.jif"), test::IdNameRigSession("orders.jif", Schema,
-                                                       "SourceFile=orders.json\nErrorsToAllow=" +
-                                                           std::to_string(c.ErrorsToAllow) + "\n"));
+        Dir.File("orders.jif"),
+        test::IdNameRigSession("orders.jif", Schema,
+                               "SourceFile=orders.json\nErrorsToAllow=" +
+                                   std::to_string(c.ErrorsToAllow) + "\n" + keys));
     return test::RunProgram(
         LUMBRIX_EXE,
         {"session=orders.jif", "db2_username=" + Rig->User, "db2_password=" + Rig->Password,
@@ -94,15 +94,29 @@ class ArrayWriteDb2RigTest : public ::testing::TestWithParam<TArrayCase> {
         *Rig, "select string_agg(id::text, ',' order by id) from " + Schema + ".r_orders");
   }
 
+  std::vector<int> BadIds() const {
+    std::vector<int> ids;
+    for (const std::string& line : SplitString(ReadWholeFile(Dir.File("orders_bad.txt")), '\n'))
+      if (line.starts_with("\"") && !line.starts_with("\"id\""))
+        ids.push_back(std::stoi(line.substr(line[1] == 'x' ? 2 : 1)));
+    return ids;
+  }
+
   std::optional<test::TDb2Rig> Rig;
   std::string Schema;
   test::ScopedUserHome Home;
   test::TempDir Dir;
 };
 
+class ArrayWriteDb2RigTest : public ArrayWriteDb2RigBase,
+                             public ::testing::WithParamInterface<TArrayCase> {
+ protected:
+  void SetUp() override { Open(GetParam().Name); }
+};
+
 TEST_P(ArrayWriteDb2RigTest, RefusedRecordsAreReportedOneByOneInSourceOrder) {
   const TArrayCase& c = GetParam();
-  Run();
+  Run(c);
   const std::string log = ReadWholeFile(Dir.File("run.log"));
 
   // Every record before the stop that is not refused is in the table, and only those.
@@ -117,12 +131,7 @@ TEST_P(ArrayWriteDb2RigTest, RefusedRecordsAreReportedOneByOneInSourceOrder) {
       << log.substr(0, 4000);
 
   // The bad-row file holds the refused records once each, in the order of the source.
-  std::vector<std::string> lines = SplitString(ReadWholeFile(Dir.File("orders_bad.txt")), '\n');
-  std::vector<int> badIds;
-  for (const std::string& line : lines)
-    if (line.starts_with("\"") && !line.starts_with("\"id\""))
-      badIds.push_back(std::stoi(line.substr(line[1] == 'x' ? 2 : 1)));
-  EXPECT_EQ(badIds, c.Failed);
+  EXPECT_EQ(BadIds(), c.Failed);
 
   if (c.ErrorsToAllow > 0) {
     EXPECT_NE(log.find("Maxinum error count (" + std::to_string(c.ErrorsToAllow) + ") exceeded."),
@@ -145,6 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TArrayCase{"LimitInsideAnArray", {10, 20, 30, 40}, {}, 2, {10, 20, 30}, 27},
                       TArrayCase{"LimitAcrossStages", {10, 20}, {15}, 1, {10, 15}, 13}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+class ArrayUpdateDb2RigTest : public ArrayWriteDb2RigBase {
+ protected:
+  void SetUp() override { Open("update"); }
+};
+
+// UPDATE goes through the same arrays (PostgreSQL cannot run DB2's MERGE; its text is checked
+// in SqlCreatorTest): every row but the refused one gets its new name, and an update that
+// matches no row is no failure.
+TEST_F(ArrayUpdateDb2RigTest, RefusedUpdateIsReportedAndTheOthersApplied) {
+  test::RunRigSql(
+      *Rig, "insert into " + Schema + ".r_orders select g, 'old' from generate_series(2, 3000) g;");
+  const TArrayCase c{"Update", {1500}, {}, 0, {1500}, kRecords - 1};
+  Run(c, "LoadType=2\nUpdateKey=id\n");
+  EXPECT_EQ(BadIds(), c.Failed);
+  EXPECT_EQ(test::RunRigSql(*Rig, "select string_agg(id || '=' || name, ',' order by id) from " +
+                                      Schema + ".r_orders where id in (2, 1499, 1500, 1501, 3000)"),
+            "2=n2,1499=n1499,1500=old,1501=n1501,3000=n3000");
+  EXPECT_EQ(
+      test::RunRigSql(*Rig, "select count(*) from " + Schema + ".r_orders where name = 'old'"),
+      "1");
+}
 
 }  // namespace
 }  // namespace lumbrix
