@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -8,24 +7,12 @@
 #include <vector>
 
 #include "base/RttiUtil.h"
+#include "session/WriteOutcomeSink.h"
 #include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {
 
 class TTableStruct;
-
-// Told by a writer that keeps records after their Write and sends them together how those
-// records fared. Records are counted from 0 over those taken since the last report ended.
-class TWriteOutcomeSink {
- public:
-  virtual ~TWriteOutcomeSink() = default;
-  // Record `pending` was not written. False when no later record may be written (the error
-  // limit is exceeded): the writer then drops the records after it unsent.
-  virtual bool RecordFailed(std::size_t pending, const std::exception& error) = 0;
-  // Every record taken so far is written or failed, except the last `dropped` ones, which
-  // were dropped unsent.
-  virtual void RecordsSettled(std::size_t dropped) = 0;
-};
 
 // The destination side of the row loop: the converter announces the work, hands every
 // record over field by field as text, asks for it to be written and ends the work. The

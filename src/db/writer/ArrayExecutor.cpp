@@ -8,7 +8,7 @@
 #include "db/access/DBQuery.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/sql/SqlCreator.h"
-#include "session/DataWriter.h"
+#include "session/WriteOutcomeSink.h"
 
 namespace lumbrix {
 
