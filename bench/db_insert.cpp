@@ -22,6 +22,7 @@
 
 #include "base/StrUtils.h"
 #include "db/access/DBConnection.h"
+#include "db/access/DBParamArray.h"
 #include "db/access/DBQuery.h"
 
 #ifdef LUMBRIX_HAVE_LIBPQ
@@ -174,6 +175,37 @@ void LayerInsert(TDBConnection& c, std::int64_t rows) {
   q.Unprepare();
 }
 
+// The same rows sent as parameter arrays of one batch each, as the DB2 kind's writer sends
+// them (the parameters filled per row, the row copied into the array).
+void LayerInsertArrays(TDBConnection& c, std::int64_t rows) {
+  TDBQuery q(&c);
+  q.SetSQL("insert into bench_insert values (:c0, :c1, :c2, :c3, :c4, :c5, :c6, :c7, :c8, :c9)");
+  q.Prepare();
+  TDBParam* p[10];
+  for (int k = 0; k < 10; ++k)
+    p[k] = &q.ParamByName("c" + std::to_string(k));
+  TDBParamArray batch;
+  TRowValues v;
+  c.StartTransaction();
+  for (std::int64_t i = 0; i < rows; ++i) {
+    v.Fill(i);
+    p[0]->SetAsLargeInt(v.Id);
+    p[1]->SetAsInteger(v.Small);
+    p[2]->SetAsFloat(v.Ratio);
+    for (int k = 0; k < kTextColumns; ++k)
+      p[3 + k]->SetAsString(std::string_view(v.Text[k], static_cast<std::size_t>(v.TextLength[k])));
+    batch.AppendRow(q.ParamList());
+    if ((i + 1) % kCommitEvery == 0 || i + 1 == rows) {
+      q.ExecuteArray(batch, 0, batch.RowCount());
+      batch.Clear();
+      c.Commit();
+      c.StartTransaction();
+    }
+  }
+  c.Commit();
+  q.Unprepare();
+}
+
 std::string LayerCheck(TDBConnection& c) {
   TDBQuery q(&c);
   q.SetSQL(kCheck);
@@ -221,7 +253,7 @@ void RigReset(TDBConnection& c) {
   q.Execute();
 }
 
-std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds) {
+std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds, bool arrays) {
   TDBConnection c;
   c.SetProviderName("DB2");
   c.SetDatabase(env.Values.Value("LUMBRIX_RIG_DSN"));
@@ -229,7 +261,7 @@ std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds) {
   c.SetPassword(env.Values.Value("LUMBRIX_RIG_PASSWORD"));
   c.Connect();
   RigReset(c);
-  seconds = Seconds([&] { LayerInsert(c, rows); });
+  seconds = Seconds([&] { arrays ? LayerInsertArrays(c, rows) : LayerInsert(c, rows); });
   return LayerCheck(c);
 }
 
@@ -325,14 +357,17 @@ int main(int argc, char** argv) {
     std::printf("DB2 rig: skipped (no rig.env given)\n");
     return 0;
   }
-  double rigLayer = 0;
-  std::string check = LayerRig(env, rows, rigLayer);
+  double rigLayer = 0, rigArrays = 0;
+  std::string check = LayerRig(env, rows, rigLayer, false);
   Report("rig through the layer", rows, rigLayer, check, expected);
+  check = LayerRig(env, rows, rigArrays, true);
+  Report("rig layer, arrays", rows, rigArrays, check, expected);
 #ifdef LUMBRIX_HAVE_LIBPQ
   double copy = 0;
   check = CopyRig(env, rows, copy);
   Report("rig with COPY", rows, copy, check, expected);
-  std::printf("rig layer / COPY: %.2f\n", rigLayer / copy);
+  std::printf("rig COPY time / layer time: one by one %.3f, arrays %.3f\n", copy / rigLayer,
+              copy / rigArrays);
 #endif
   return 0;
 }

@@ -180,6 +180,10 @@ void TConvertSessionExecutor::ConvertItem(int index, const std::string& /*itemWo
       FTotalRows += status.ConvertedRows;
       HandleItemError(e, "GridDataConverter.Execute", label);
       FFailed.push_back(label);
+      // The later files would each fail on their first row: the set ends here, with the
+      // database's message above.
+      if (FConverter->WriterConnectionLost())
+        FStopRequested = true;
       return;
     }
   }

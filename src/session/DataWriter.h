@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/RttiUtil.h"
+#include "session/WriteOutcomeSink.h"
 #include "source/parsers/DateFormatParser.h"
 
 namespace lumbrix {
@@ -27,11 +28,20 @@ class TDataWriter : public TObject {
   // Field index from 0.
   virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
   virtual void Write() {}
+  // Whether Write may keep the record to send it later with others; its outcome then goes
+  // to the sink (set before BeforeWork), and FlushWrites sends all kept records. Known after
+  // BeforeWork. A failure raised by Write or FlushWrites is then always fatal to the work.
+  virtual bool DefersWrites() const { return false; }
+  virtual void SetOutcomeSink(TWriteOutcomeSink* /*sink*/) {}
+  virtual void FlushWrites() {}
   // True when a failure raised by Write leaves the writer unable to write any later record
   // (its database connection is gone) or took the records of the open transaction with it
   // (the server rolled it back). The converter then ends the item with that failure instead
   // of taking every record left for a bad row.
   virtual bool IsFatalWriteError(const std::exception& /*error*/) const { return false; }
+  // True for a fatal write error after which the writer's connection is gone: no later item
+  // of a file set can be written either.
+  virtual bool IsConnectionLostError(const std::exception& /*error*/) const { return false; }
   // Records written but not yet committed; after a fatal write error they are gone.
   virtual std::int64_t UncommittedRecordCount() const { return 0; }
   // Gives up the records written since the last commit (after a fatal write error), so that

@@ -62,6 +62,8 @@ void TIterativeConverter::StartConvert() {
   FStopRequested = false;
   FLoggedErrorCount = 0;
   CalcTotalRows();
+  FDroppedRows = 0;
+  FErrorLimitReported = false;
   FStatus.ConvertedRows = 0;
   FStatus.ErrorCount = 0;
   FStatus.StatusMessage.clear();
@@ -89,12 +91,17 @@ bool TIterativeConverter::ShouldStop() {
   if (FStopRequested)
     return true;
   if (ErrorLimitExceeded()) {
-    FStatus.StatusMessage = "Maxinum error count (" + std::to_string(FMaxErrors) + ") exceeded. ";
-    Global().Info(FStatus.StatusMessage);
-    FStatus.DoMessage();
+    ReportErrorLimit();
     return true;
   }
   return !IsTotalUnknown() && FStatus.TotalRows < GetRowIndex();
+}
+
+void TIterativeConverter::ReportErrorLimit() {
+  FErrorLimitReported = true;
+  FStatus.StatusMessage = "Maxinum error count (" + std::to_string(FMaxErrors) + ") exceeded. ";
+  Global().Info(FStatus.StatusMessage);
+  FStatus.DoMessage();
 }
 
 void TIterativeConverter::ConvertLoop() {
@@ -112,7 +119,7 @@ void TIterativeConverter::ConvertLoop() {
 }
 
 void TIterativeConverter::DoAfterConvertOneRecord() {
-  const std::int64_t converted = GetRowIndex() - FStatus.ErrorCount;
+  const std::int64_t converted = GetRowIndex() - FStatus.ErrorCount - FDroppedRows;
   FStatus.ConvertedRows = converted < 0 ? 0 : converted;
   FStatus.DoProgress();
   ProcessMessages();
@@ -140,6 +147,7 @@ void TGridDataConverter::Init() {
     throw ELumbrixError("TGridDataConverter.Init: the destination has no data writer");
   Global().Debug("TGridDataConverter.Init BadFileCreator");
   FBadFileCreator = &FConvertItem->GetBadFileCreator();
+  FDataWriter->SetOutcomeSink(this);
   FMaxErrors = FConvertItem->GetErrorsToAllow();
   FStatus.SourceText = FDataReader->GetDescription();
   FStatus.DestText = FDataWriter->GetDescription();
@@ -169,6 +177,9 @@ bool TGridDataConverter::IsLastOfWork() const {
 
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
+  FWriterConnectionLost = false;
+  FKeptCount = 0;
+  FPastErrorLimit = false;
   try {
     if (IsFirstOfWork() || FOpenWorkWriter != FDataWriter) {
       Global().Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
@@ -194,6 +205,17 @@ void TGridDataConverter::EndWriterWork() {
 }
 
 void TGridDataConverter::EndConvert() {
+  // Kept rows belong to this item's bad-row file and figures, also when the work goes on.
+  try {
+    FlushKeptRows(false);
+    // Rows past the limit were read but dropped: the loop ran on to the end without saying.
+    if (FPastErrorLimit && !FErrorLimitReported)
+      ReportErrorLimit();
+  } catch (const std::exception& e) {
+    LoseUncommittedRows(e, false);
+    HandleRowException(e.what());
+    throw;
+  }
   try {
     if (IsLastOfWork()) {
       Global().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
@@ -219,6 +241,13 @@ void TGridDataConverter::UncountUncommittedRows() {
 }
 
 void TGridDataConverter::AbortConvert() {
+  // Rows read before the failure are written, as they would have been one at a time.
+  try {
+    FlushKeptRows(false);
+  } catch (const std::exception& e) {
+    LoseUncommittedRows(e, false);
+    HandleRowException(e.what());
+  }
   // Commits what was written, as a finished item would; the later items of a file set go on
   // with the same work, so it stays open for them unless this was the last.
   if (FOpenWorkWriter && IsLastOfWork()) {
@@ -278,6 +307,9 @@ void TGridDataConverter::StepOverUnparsedRecords(TStep step) {
 }
 
 void TGridDataConverter::UnparsedRecordError(const ERecordReadError& error) {
+  // Read after the rows before it: it comes after them, and not at all past the limit.
+  if (FlushKeptRows(false))
+    return;
   ++FStatus.ErrorCount;
   std::vector<std::string> values;
   if (const std::string* text = FDataReader->UnreadRecordText())
@@ -304,6 +336,8 @@ void TGridDataConverter::ConvertOneRecord() {
     } catch (const std::exception& e) {
       Global().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" +
                      std::to_string(i) + ")");
+      if (FlushKeptRows(true))
+        return;
       ReadError(e);
       return;
     }
@@ -312,18 +346,23 @@ void TGridDataConverter::ConvertOneRecord() {
     } catch (const std::exception& e) {
       Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" +
                      std::to_string(i) + ")");
-      SetValueError(e, i, value);
+      // The value view may not outlive the writer's sending of the kept rows.
+      const std::string text(value);
+      if (FlushKeptRows(true))
+        return;
+      SetValueError(e, i, text);
       return;
     }
   }
+  if (FDataWriter->DefersWrites())
+    KeepRecord();
   try {
     FDataWriter->Write();
   } catch (const std::exception& e) {
     // The record is not at fault: the item ends here, with the database's message. The
     // records of the open transaction went with the connection and are not counted.
-    if (FDataWriter->IsFatalWriteError(e)) {
-      UncountUncommittedRows();
-      FDataWriter->RollbackUncommitted();
+    if (FDataWriter->IsFatalWriteError(e) || FDataWriter->DefersWrites()) {
+      LoseUncommittedRows(e, FDataWriter->DefersWrites());
       throw;
     }
     if (FStatus.ErrorCount < 20)
@@ -352,15 +391,82 @@ void TGridDataConverter::SetValueError(const std::exception& error, int index,
 }
 
 void TGridDataConverter::WriteError(const std::exception& error) {
+  RecordWriteError(error, FDataReader->GetPositionText(), nullptr);
+}
+
+// values: the row's raw values as kept; null for the reader's current row.
+void TGridDataConverter::RecordWriteError(const std::exception& error, const std::string& position,
+                                          const std::vector<std::string>* values) {
   ++FStatus.ErrorCount;
-  std::string text = "Write Data Error, at: " + FDataReader->GetPositionText() + "\r\n";
+  std::string text = "Write Data Error, at: " + position + "\r\n";
   for (int i = 0; i < FColumnCount; ++i) {
-    const std::string value = Trim(std::string(FDataReader->ColumnValue(i)));
+    const std::string value = Trim(values ? (*values)[static_cast<std::size_t>(i)]
+                                          : std::string(FDataReader->ColumnValue(i)));
     text += "Col: " + std::to_string(i) + "  Value: " + value +
             "  Length: " + std::to_string(value.size()) + "\r\n";
   }
-  FBadFileCreator->AddBadRow();
+  if (values)
+    FBadFileCreator->AddBadRow(*values);
+  else
+    FBadFileCreator->AddBadRow();
   HandleError(text, error.what());
+}
+
+void TGridDataConverter::KeepRecord() {
+  if (FKeptCount == FKept.size())
+    FKept.emplace_back();
+  TKeptRecord& kept = FKept[FKeptCount++];
+  kept.Position = FDataReader->GetPositionText();
+  kept.Values.resize(static_cast<std::size_t>(FColumnCount));
+  for (int i = 0; i < FColumnCount; ++i)
+    kept.Values[static_cast<std::size_t>(i)] = FDataReader->ColumnValue(i);
+}
+
+bool TGridDataConverter::RecordFailed(std::size_t pending, const std::exception& error) {
+  const TKeptRecord& kept = FKept[pending];
+  if (FStatus.ErrorCount < 20)
+    Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + kept.Position + ": " +
+                   error.what());
+  else if (FStatus.ErrorCount == 20)
+    Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+  RecordWriteError(error, kept.Position, &kept.Values);
+  // The row was counted as converted when it was read (the loop counts it again from the
+  // reader's position when the report comes while it runs).
+  --FStatus.ConvertedRows;
+  return !ErrorLimitExceeded();
+}
+
+void TGridDataConverter::RecordsSettled(std::size_t dropped) {
+  FKeptCount = 0;
+  if (dropped > 0) {
+    FDroppedRows += static_cast<std::int64_t>(dropped);
+    FStatus.ConvertedRows -= static_cast<std::int64_t>(dropped);
+    FPastErrorLimit = true;
+  }
+}
+
+bool TGridDataConverter::FlushKeptRows(bool rowError) {
+  if (FKeptCount > 0)
+    FDataWriter->FlushWrites();
+  if (!FPastErrorLimit && !(rowError && ErrorLimitExceeded()))
+    return false;
+  if (rowError) {
+    // One row at a time, the loop would have stopped before this row.
+    ++FDroppedRows;
+    FPastErrorLimit = true;
+  }
+  return true;
+}
+
+void TGridDataConverter::LoseUncommittedRows(const std::exception& error, bool currentRowKept) {
+  FWriterConnectionLost = FDataWriter->IsConnectionLostError(error);
+  // The row being written is among the writer's uncommitted ones, or was counted off when
+  // it failed, but the loop has not counted it yet.
+  if (currentRowKept)
+    ++FStatus.ConvertedRows;
+  FKeptCount = 0;
+  UncountUncommittedRows();
+  FDataWriter->RollbackUncommitted();
 }
 
 void TGridDataConverter::HandleError(const std::string& text, const std::string& message) {

@@ -4,8 +4,10 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "session/ConvertStatus.h"
+#include "session/DataWriter.h"
 
 namespace lumbrix {
 
@@ -58,6 +60,7 @@ class TIterativeConverter {
 
   bool ShouldStop();
   bool ErrorLimitExceeded() const;
+  void ReportErrorLimit();
   void ConvertLoop();
   void DoAfterConvertOneRecord();
   void ProcessMessages();
@@ -68,6 +71,10 @@ class TIterativeConverter {
   TConvertStatus FStatus;
   int FLoggedErrorCount = 0;
   std::int64_t FDataIndex = 0;
+  // Rows read but never written nor counted as errors: a writer that sends rows together
+  // learns that the error limit is exceeded only after rows past the failing one were read.
+  std::int64_t FDroppedRows = 0;
+  bool FErrorLimitReported = false;
   std::string FCurrentStep;
 
  private:
@@ -76,7 +83,12 @@ class TIterativeConverter {
 
 // The row loop over the convert item's reader and writer, with per-row error capture and
 // the bad-row file. Neither the item nor its reader, writer and bad-row file are owned.
-class TGridDataConverter : public TIterativeConverter {
+//
+// A writer that keeps rows to send them together (DefersWrites) reports their outcome later;
+// the converter keeps what it needs to report each kept row (its position and values) and
+// sends the kept rows before it records any other error, so that errors, bad-row lines and
+// the error limit come in the order of the rows, as when every row is written at once.
+class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink {
  public:
   void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
 
@@ -85,6 +97,8 @@ class TGridDataConverter : public TIterativeConverter {
   void FinishOpenWork();
   // True between the writer's BeforeWork and its AfterWork.
   bool HasOpenWork() const { return FOpenWorkWriter != nullptr; }
+  // The last item failed because the writer's connection is gone.
+  bool WriterConnectionLost() const { return FWriterConnectionLost; }
 
  protected:
   void Init() override;
@@ -118,6 +132,27 @@ class TGridDataConverter : public TIterativeConverter {
   void HandleRowException(const std::string& message);
   // Bad rows that reached no bad-row file are gone: the run must say so.
   void ReportLostBadRows();
+
+  bool RecordFailed(std::size_t pending, const std::exception& error) override;
+  void RecordsSettled(std::size_t dropped) override;
+  void KeepRecord();
+  // Sends the kept rows. True when a row error found now is past the error limit and must
+  // not be recorded (the rows before it exceeded the limit).
+  bool FlushKeptRows(bool rowError);
+  // After a fatal write error: the rows of the open transaction are gone.
+  void LoseUncommittedRows(const std::exception& error, bool currentRowKept);
+  void RecordWriteError(const std::exception& error, const std::string& position,
+                        const std::vector<std::string>* values);
+
+  struct TKeptRecord {
+    std::string Position;
+    std::vector<std::string> Values;
+  };
+  // Entries are reused; FKeptCount of them are live.
+  std::vector<TKeptRecord> FKept;
+  std::size_t FKeptCount = 0;
+  bool FPastErrorLimit = false;
+  bool FWriterConnectionLost = false;
 
   TConvertItem* FConvertItem = nullptr;
   int FColumnCount = 0;

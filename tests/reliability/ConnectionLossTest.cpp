@@ -107,9 +107,11 @@ class ConnectionLossTest : public ::testing::Test {
     const std::size_t failed = log.find("] Convert Failed\n");
     ASSERT_NE(failed, std::string::npos) << log;
     // psqlODBC says so with 08S01, or first fails its statement's savepoint (HY000), to which
-    // the writer adds that the connection is lost.
-    const std::size_t said = std::min(log.find("(SQLSTATE 08", failed),
-                                      log.find("The connection to the database is lost.", failed));
+    // the writer adds that the connection is lost; in the middle of an array it passes on the
+    // server's own 57P01 ("terminating connection due to administrator command").
+    const std::size_t said =
+        std::min({log.find("(SQLSTATE 08", failed), log.find("(SQLSTATE 57P01", failed),
+                  log.find("The connection to the database is lost.", failed)});
     EXPECT_NE(said, std::string::npos) << log;
     EXPECT_EQ(log.find("Write Data Error"), std::string::npos) << log;
     EXPECT_EQ(log.find("Maxinum error count"), std::string::npos) << log;
@@ -151,8 +153,9 @@ TEST_F(ConnectionLossTest, OneFileItemFailsWithTheDatabaseMessageAndKeepsCommitt
   ExpectCommittedRowsKeptAndReported(log);
 }
 
-TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
-  // The later items find the connection gone: they fail too, and copy no record aside.
+TEST_F(ConnectionLossTest, FileSetStopsAtTheLossWithoutBadRows) {
+  // The later files would find the connection gone: the set ends with the first file's
+  // failure, tries none of them and copies no record aside.
   test::WriteFileCreatingFolders(Dir.File("in/a.json"), test::IdNameJsonLines(1, kRecordCount));
   test::WriteFileCreatingFolders(Dir.File("in/b.json"),
                                  test::IdNameJsonLines(kRecordCount + 1, kRecordCount + 1000));
@@ -165,7 +168,10 @@ TEST_F(ConnectionLossTest, FileSetItemsAfterTheLossFailWithoutBadRows) {
   const std::string log = LogText();
   EXPECT_NE(ExitCode, 0) << log;
   ExpectConnectionLossReported(log);
-  EXPECT_NE(log.find("] Failed (partly) 3 files\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Total 3 files\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Converted 1 files\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Failed (partly) 1 files\n"), std::string::npos) << log;
+  EXPECT_EQ(test::CountOccurrences(log, "] Convert Failed\n"), 1) << log;
   for (const char* bad : {"in/a_bad.txt", "in/b_bad.txt", "in/c_bad.txt"})
     EXPECT_FALSE(fs::exists(Dir.File(bad))) << bad;
   ExpectCommittedRowsKeptAndReported(log);

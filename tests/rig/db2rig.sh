@@ -127,7 +127,9 @@ Servername = 127.0.0.1
 Port = $port
 Database = $database
 UseServerSidePrepare = 1
-BatchSize = 1
+# Parameter arrays go to the server in batches of up to 1,000 rows (the writer's commit
+# interval), as DB2's CLI sends its arrays; 1 would send them row by row.
+BatchSize = 1000
 ByteaAsLongVarBinary = 1
 # Statement-level rollback ("-2"): a failed statement is undone alone and its transaction
 # goes on, as on DB2, so one refused row does not abort the rows committed after it.

@@ -23,6 +23,8 @@ class TDBQuery;
 //                    "Standard" (the database is a catalogued alias or data source name).
 //   Driver           ODBC driver name put in front of a TCPIP connection string.
 //   ConnectionString ODBC: a complete connection string, used as it stands.
+//   ArraySize        DB2: records per parameter array of the database writer (absent or 0:
+//                    the commit interval; 1: one record at a time).
 // Main thread only; one connection is not shared between threads.
 class TDBConnection {
  public:
@@ -77,6 +79,10 @@ class TDBConnection {
   void Commit();
   void Rollback();
   bool InTransaction() const { return FInTransaction; }
+
+  // Whether queries take parameter arrays (TDBQuery::ExecuteArray); false when not
+  // connected.
+  bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
 
   // For the layer's own classes: the driver connection; raises when not connected.
   TDBDriverConnection& Driver();

@@ -16,6 +16,8 @@
 // providers that talk to a database library. Only the providers implement these.
 namespace lumbrix {
 
+class TDBParamArray;
+
 struct TDBConnectParams {
   std::string ProviderName;
   std::string Server;
@@ -41,6 +43,11 @@ class TDBDriverStatement {
   // statement. True when it produced a result set; the cursor then stands before its first
   // row.
   virtual bool Execute(const std::vector<TDBParam>& params) = 0;
+  // Runs a statement that returns no rows once for each of the rows [first, first + count)
+  // of `rows` (row values in the order of sql.Names), in as few calls as the driver allows.
+  // Raises when any row fails; which rows took effect is then unknown, so a caller that
+  // must know rolls its transaction back. Only for connections that SupportsParamArrays.
+  virtual void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count);
   // Rows changed by the last Execute that produced no result set; -1 when unknown.
   virtual std::int64_t RowsAffected() = 0;
   // The columns of the open result set, without values.
@@ -66,6 +73,8 @@ class TDBDriverConnection {
   // while the connection lives; does nothing when no statement runs.
   virtual void Interrupt() {}
   virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
+  // Whether statements take parameter arrays (ExecuteArray).
+  virtual bool SupportsParamArrays() const { return false; }
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
   // already unquoted.
   virtual TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) = 0;

@@ -102,6 +102,13 @@ void TDBQuery::Execute() {
   Next();
 }
 
+void TDBQuery::ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count) {
+  Close();
+  EnsureStatement();
+  FRowsAffected = -1;
+  FStatement->ExecuteArray(rows, first, count);
+}
+
 void TDBQuery::Open() {
   Execute();
   if (!FActive)

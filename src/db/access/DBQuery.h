@@ -13,6 +13,7 @@
 namespace lumbrix {
 
 class TDBConnection;
+class TDBParamArray;
 
 // A statement with ":name" parameters, executed on a connection (not owned), with a
 // forward-only result set. The statement is prepared on first use and stays prepared until
@@ -41,6 +42,7 @@ class TDBQuery {
 
   std::size_t ParamCount() const { return FParams.size(); }
   TDBParam& Params(std::size_t index) { return FParams[index]; }
+  const std::vector<TDBParam>& ParamList() const { return FParams; }
   // nullptr when the statement has no parameter of that name (compared without case).
   TDBParam* FindParam(std::string_view name);
   // Raises "Parameter 'name' not found" when absent.
@@ -53,6 +55,11 @@ class TDBQuery {
   // Runs the statement with the current parameter values. A statement that returns rows
   // leaves the query open on its first row. Raises EDBError with the database's message.
   void Execute();
+  // Runs a statement that returns no rows for the rows [first, first + count) of `rows`
+  // (one value per parameter, in the order of Params) in as few round trips as the driver
+  // allows. Raises EDBError when any row fails, without saying which rows took effect.
+  // Only on a connection that SupportsParamArrays.
+  void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count);
   // Like Execute, and raises when the statement returns no rows.
   void Open();
   void Close();

@@ -55,6 +55,7 @@ const TOdbcApi& TOdbcApi::Load(const std::string& path, TOdbcLenWidth width) {
   Resolve(lib, *api, "SQLPrepareW", api->PrepareW);
   Resolve(lib, *api, "SQLExecute", api->Execute);
   Resolve(lib, *api, "SQLBindParameter", api->BindParameter);
+  ResolveOptional(lib, "SQLSetStmtAttr", api->SetStmtAttr);
   Resolve(lib, *api, "SQLNumResultCols", api->NumResultCols);
   Resolve(lib, *api, "SQLDescribeColW", api->DescribeColW);
   Resolve(lib, *api, "SQLFetch", api->Fetch);

@@ -72,6 +72,8 @@ struct TOdbcApi {
   decltype(&::SQLPrepareW) PrepareW = nullptr;
   decltype(&::SQLExecute) Execute = nullptr;
   decltype(&::SQLBindParameter) BindParameter = nullptr;
+  // Optional: null when the library does not export it (no parameter arrays then).
+  decltype(&::SQLSetStmtAttr) SetStmtAttr = nullptr;
   decltype(&::SQLNumResultCols) NumResultCols = nullptr;
   decltype(&::SQLDescribeColW) DescribeColW = nullptr;
   decltype(&::SQLFetch) Fetch = nullptr;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/Utf8.h"
+#include "db/access/DBParamArray.h"
 #include "db/access/MetaDataNames.h"
 
 namespace lumbrix {
@@ -333,6 +334,365 @@ void TypesFor(TFieldType type, SQLSMALLINT& cType, SQLSMALLINT& sqlType) {
   }
 }
 
+// How one parameter of a run of array rows is bound: the widest form its rows need, chosen as
+// the one-row binding would choose for each row (an integer that fits 32 bits and one that
+// does not go together as 64-bit; plain ASCII and other texts together as UTF-16).
+enum class TArrayClass : std::uint8_t {
+  Null,
+  Bit,
+  Int32,
+  Int64,
+  Double,
+  Date,
+  Time,
+  Timestamp,
+  Binary,
+  Char,
+  Wide
+};
+
+struct TArrayColumn {
+  TArrayClass Class = TArrayClass::Null;
+  TFieldType NullType = ftUnknown;
+  bool Long = false;
+  // Bytes for binary and 8-bit texts, UTF-16 units for wide ones.
+  std::size_t MaxLength = 0;
+  std::size_t ElementSize = 0;
+  std::vector<unsigned char> Data;
+  std::vector<unsigned char> Indicators;
+};
+
+// Sends rows of a TDBParamArray through one prepared statement as column-wise parameter
+// arrays. Rows are split into runs only where a parameter changes its C type (a number given
+// as text on one row and as a number on the next), so that each row is bound as a one-row
+// execute would bind it.
+class TOdbcArrayBinder {
+ public:
+  TOdbcArrayBinder(const TOdbcApi& api, const THandle& stmt) : FApi(api), FStmt(stmt) {}
+
+  void Execute(const TDBParamArray& rows, const std::vector<int>& markers, std::size_t first,
+               std::size_t count) {
+    FColumns.resize(markers.size());
+    const std::size_t end = first + count;
+    std::size_t at = first;
+    while (at < end) {
+      const std::size_t runEnd = PlanRun(rows, markers, at, end);
+      FillRun(rows, markers, at, runEnd);
+      ExecuteRun(runEnd - at);
+      at = runEnd;
+    }
+  }
+
+ private:
+  TArrayClass ClassOf(const TDBParamArray& rows, const TDBParamArray::TCell& c, bool& isLong,
+                      std::size_t& length) {
+    isLong = false;
+    length = 0;
+    if (c.IsNull)
+      return TArrayClass::Null;
+    switch (c.Slot) {
+      case TDBParam::TSlot::Int:
+        if (c.DataType == ftBoolean)
+          return TArrayClass::Bit;
+        if ((c.DataType == ftInteger || c.DataType == ftSmallint || c.DataType == ftWord) &&
+            c.Int >= INT32_MIN && c.Int <= INT32_MAX)
+          return TArrayClass::Int32;
+        return TArrayClass::Int64;
+      case TDBParam::TSlot::Float:
+        return TArrayClass::Double;
+      case TDBParam::TSlot::DateTime:
+        return c.DataType == ftDate   ? TArrayClass::Date
+               : c.DataType == ftTime ? TArrayClass::Time
+                                      : TArrayClass::Timestamp;
+      case TDBParam::TSlot::Text:
+        break;
+    }
+    const std::string_view text = rows.Text(c);
+    if (IsBinaryType(c.DataType)) {
+      SQLSMALLINT cType = 0, sqlType = 0;
+      TypesFor(c.DataType, cType, sqlType);
+      isLong = sqlType == SQL_LONGVARBINARY;
+      length = text.size();
+      return TArrayClass::Binary;
+    }
+    const bool large = IsTextLargeObjectType(c.DataType);
+    if (c.DataType != ftWideString && c.DataType != ftWideMemo && IsAsciiText(text)) {
+      isLong = large || text.size() > kMaxVarcharBytes;
+      length = text.size();
+      return TArrayClass::Char;
+    }
+    FScratch.clear();
+    AppendUtf8AsUtf16(text, FScratch);
+    isLong = large || FScratch.size() > kMaxVargraphicUnits;
+    length = FScratch.size();
+    return TArrayClass::Wide;
+  }
+
+  // Merges a row's class into the column's; false when they cannot share one binding.
+  static bool Merge(TArrayColumn& col, TArrayClass row) {
+    if (row == TArrayClass::Null || row == col.Class)
+      return true;
+    if (col.Class == TArrayClass::Null) {
+      col.Class = row;
+      return true;
+    }
+    const auto either = [&](TArrayClass a, TArrayClass b) {
+      return (col.Class == a && row == b) || (col.Class == b && row == a);
+    };
+    if (either(TArrayClass::Int32, TArrayClass::Int64)) {
+      col.Class = TArrayClass::Int64;
+      return true;
+    }
+    if (either(TArrayClass::Char, TArrayClass::Wide)) {
+      col.Class = TArrayClass::Wide;
+      return true;
+    }
+    return false;
+  }
+
+  // Plans the columns for rows [first, end) and returns where the run ends.
+  std::size_t PlanRun(const TDBParamArray& rows, const std::vector<int>& markers, std::size_t first,
+                      std::size_t end) {
+    for (std::size_t k = 0; k < markers.size(); ++k) {
+      TArrayColumn& col = FColumns[k];
+      col.Class = TArrayClass::Null;
+      col.NullType = rows.Cell(first, static_cast<std::size_t>(markers[k])).DataType;
+      col.Long = false;
+      col.MaxLength = 0;
+    }
+    for (std::size_t r = first; r < end; ++r) {
+      for (std::size_t k = 0; k < markers.size(); ++k) {
+        bool isLong = false;
+        std::size_t length = 0;
+        const TArrayClass c =
+            ClassOf(rows, rows.Cell(r, static_cast<std::size_t>(markers[k])), isLong, length);
+        TArrayColumn probe = {FColumns[k].Class, FColumns[k].NullType, false, 0, 0, {}, {}};
+        if (!Merge(probe, c)) {
+          // A row that cannot join the run starts the next one (never the run's first row:
+          // every class merges into Null).
+          return r;
+        }
+      }
+      for (std::size_t k = 0; k < markers.size(); ++k) {
+        bool isLong = false;
+        std::size_t length = 0;
+        TArrayColumn& col = FColumns[k];
+        Merge(col,
+              ClassOf(rows, rows.Cell(r, static_cast<std::size_t>(markers[k])), isLong, length));
+        col.Long = col.Long || isLong;
+        col.MaxLength = std::max(col.MaxLength, length);
+      }
+    }
+    return end;
+  }
+
+  static std::size_t ElementSizeOf(const TArrayColumn& col) {
+    switch (col.Class) {
+      case TArrayClass::Null:
+        return sizeof(SQL_TIMESTAMP_STRUCT);
+      case TArrayClass::Bit:
+        return 1;
+      case TArrayClass::Int32:
+        return sizeof(std::int32_t);
+      case TArrayClass::Int64:
+        return sizeof(std::int64_t);
+      case TArrayClass::Double:
+        return sizeof(double);
+      case TArrayClass::Date:
+        return sizeof(SQL_DATE_STRUCT);
+      case TArrayClass::Time:
+        return sizeof(SQL_TIME_STRUCT);
+      case TArrayClass::Timestamp:
+        return sizeof(SQL_TIMESTAMP_STRUCT);
+      case TArrayClass::Binary:
+        return std::max<std::size_t>(col.MaxLength, 1);
+      case TArrayClass::Char:
+        return col.MaxLength + 1;
+      case TArrayClass::Wide:
+        return (col.MaxLength + 1) * 2;
+    }
+    return 1;
+  }
+
+  template <class T>
+  static void Put(unsigned char* at, const T& value) {
+    std::memcpy(at, &value, sizeof value);
+  }
+
+  void FillCell(const TDBParamArray& rows, const TDBParamArray::TCell& c, TArrayColumn& col,
+                unsigned char* data, TOdbcLen& ind) {
+    const TOdbcLenWidth width = FApi.LenWidth;
+    if (c.IsNull) {
+      ind.Set(SQL_NULL_DATA, width);
+      return;
+    }
+    const TDBDateTime& v = c.DateTime;
+    switch (col.Class) {
+      case TArrayClass::Null:
+        break;
+      case TArrayClass::Bit:
+        *data = c.Int ? 1 : 0;
+        ind.Set(1, width);
+        break;
+      case TArrayClass::Int32:
+        Put(data, static_cast<std::int32_t>(c.Int));
+        ind.Set(sizeof(std::int32_t), width);
+        break;
+      case TArrayClass::Int64:
+        Put(data, c.Int);
+        ind.Set(sizeof(std::int64_t), width);
+        break;
+      case TArrayClass::Double:
+        Put(data, c.Float);
+        ind.Set(sizeof(double), width);
+        break;
+      case TArrayClass::Date:
+        Put(data,
+            SQL_DATE_STRUCT{static_cast<SQLSMALLINT>(v.Year), static_cast<SQLUSMALLINT>(v.Month),
+                            static_cast<SQLUSMALLINT>(v.Day)});
+        ind.Set(sizeof(SQL_DATE_STRUCT), width);
+        break;
+      case TArrayClass::Time:
+        Put(data,
+            SQL_TIME_STRUCT{static_cast<SQLUSMALLINT>(v.Hour), static_cast<SQLUSMALLINT>(v.Minute),
+                            static_cast<SQLUSMALLINT>(v.Second)});
+        ind.Set(sizeof(SQL_TIME_STRUCT), width);
+        break;
+      case TArrayClass::Timestamp:
+        Put(data, SQL_TIMESTAMP_STRUCT{
+                      static_cast<SQLSMALLINT>(v.Year), static_cast<SQLUSMALLINT>(v.Month),
+                      static_cast<SQLUSMALLINT>(v.Day), static_cast<SQLUSMALLINT>(v.Hour),
+                      static_cast<SQLUSMALLINT>(v.Minute), static_cast<SQLUSMALLINT>(v.Second),
+                      static_cast<SQLUINTEGER>(v.Microsecond) * 1000u});
+        ind.Set(sizeof(SQL_TIMESTAMP_STRUCT), width);
+        break;
+      case TArrayClass::Binary:
+      case TArrayClass::Char: {
+        const std::string_view text = rows.Text(c);
+        std::memcpy(data, text.data(), text.size());
+        if (col.Class == TArrayClass::Char)
+          data[text.size()] = 0;
+        ind.Set(static_cast<std::int64_t>(text.size()), width);
+        break;
+      }
+      case TArrayClass::Wide: {
+        FScratch.clear();
+        AppendUtf8AsUtf16(rows.Text(c), FScratch);
+        std::memcpy(data, FScratch.data(), FScratch.size() * 2);
+        std::memset(data + FScratch.size() * 2, 0, 2);
+        ind.Set(static_cast<std::int64_t>(FScratch.size() * 2), width);
+        break;
+      }
+    }
+  }
+
+  void BindColumn(std::size_t k, TArrayColumn& col) {
+    SQLSMALLINT cType = 0, sqlType = 0, digits = 0;
+    SQLULEN colSize = 1;
+    switch (col.Class) {
+      case TArrayClass::Null:
+        TypesFor(col.NullType, cType, sqlType);
+        if (sqlType == SQL_TYPE_TIMESTAMP)
+          colSize = 26, digits = 6;
+        break;
+      case TArrayClass::Bit:
+        cType = SQL_C_BIT, sqlType = SQL_BIT;
+        break;
+      case TArrayClass::Int32:
+        cType = SQL_C_SLONG, sqlType = SQL_INTEGER;
+        break;
+      case TArrayClass::Int64:
+        cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT;
+        break;
+      case TArrayClass::Double:
+        cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE;
+        break;
+      case TArrayClass::Date:
+        cType = SQL_C_TYPE_DATE, sqlType = SQL_TYPE_DATE, colSize = 10;
+        break;
+      case TArrayClass::Time:
+        cType = SQL_C_TYPE_TIME, sqlType = SQL_TYPE_TIME, colSize = 8;
+        break;
+      case TArrayClass::Timestamp:
+        cType = SQL_C_TYPE_TIMESTAMP, sqlType = SQL_TYPE_TIMESTAMP, colSize = 26, digits = 6;
+        break;
+      case TArrayClass::Binary:
+        cType = SQL_C_BINARY, sqlType = col.Long ? SQL_LONGVARBINARY : SQL_VARBINARY;
+        colSize = BucketSize(col.MaxLength, kMaxVarcharBytes);
+        break;
+      case TArrayClass::Char:
+        cType = SQL_C_CHAR, sqlType = col.Long ? SQL_LONGVARCHAR : SQL_VARCHAR;
+        colSize = BucketSize(col.MaxLength, kMaxVarcharBytes);
+        break;
+      case TArrayClass::Wide:
+        cType = SQL_C_WCHAR, sqlType = col.Long ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+        colSize = BucketSize(col.MaxLength, kMaxVargraphicUnits);
+        break;
+    }
+    FStmt.Check(FApi.BindParameter(FStmt.Get(), static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT,
+                                   cType, sqlType, colSize, digits, col.Data.data(),
+                                   static_cast<SQLLEN>(col.ElementSize),
+                                   reinterpret_cast<SQLLEN*>(col.Indicators.data())));
+  }
+
+  void FillRun(const TDBParamArray& rows, const std::vector<int>& markers, std::size_t first,
+               std::size_t end) {
+    const std::size_t count = end - first;
+    const std::size_t indWidth = FApi.LenWidth == TOdbcLenWidth::Bits32 ? 4 : 8;
+    for (std::size_t k = 0; k < markers.size(); ++k) {
+      TArrayColumn& col = FColumns[k];
+      col.ElementSize = ElementSizeOf(col);
+      col.Data.resize(col.ElementSize * count);
+      // Indicators packed in the library's width over a garbage fill, so that a library
+      // reading another width than it was loaded with gets wild lengths, not lucky zeros.
+      col.Indicators.assign(indWidth * count, 0xA5);
+      for (std::size_t r = 0; r < count; ++r) {
+        TOdbcLen ind;
+        FillCell(rows, rows.Cell(first + r, static_cast<std::size_t>(markers[k])), col,
+                 col.Data.data() + r * col.ElementSize, ind);
+        std::memcpy(col.Indicators.data() + r * indWidth, ind.Ptr(), indWidth);
+      }
+      BindColumn(k, col);
+    }
+  }
+
+  void SetAttr(SQLINTEGER attr, SQLPOINTER value) {
+    FStmt.Check(FApi.SetStmtAttr(FStmt.Get(), attr, value, 0));
+  }
+
+  void ExecuteRun(std::size_t count) {
+    FStatuses.assign(count, SQL_PARAM_UNUSED);
+    TOdbcLen processed;
+    processed.Poison();
+    SetAttr(SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN));
+    SetAttr(SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count));
+    SetAttr(SQL_ATTR_PARAM_STATUS_PTR, FStatuses.data());
+    SetAttr(SQL_ATTR_PARAMS_PROCESSED_PTR, processed.UPtr());
+    // Back to one row whatever happens, after the diagnostics are read.
+    struct TOneRow {
+      TOdbcArrayBinder& B;
+      ~TOneRow() {
+        B.FApi.SetStmtAttr(B.FStmt.Get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1),
+                           0);
+        B.FApi.SetStmtAttr(B.FStmt.Get(), SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+        B.FApi.SetStmtAttr(B.FStmt.Get(), SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+        B.FApi.FreeStmt(B.FStmt.Get(), SQL_RESET_PARAMS);
+      }
+    } oneRow{*this};
+    const SQLRETURN rc = FApi.Execute(FStmt.Get());
+    FStmt.Check(rc);
+    for (const SQLUSMALLINT status : FStatuses)
+      if (status == SQL_PARAM_ERROR)
+        throw EDBError("A row of the parameter array failed");
+  }
+
+  const TOdbcApi& FApi;
+  const THandle& FStmt;
+  std::vector<TArrayColumn> FColumns;
+  std::vector<SQLUSMALLINT> FStatuses;
+  std::u16string FScratch;
+};
+
 // The statement handles of one connection, so that another thread can cancel the one that
 // runs. A handle is in the set from its allocation until just before it is freed.
 class TLiveStatements {
@@ -382,6 +742,18 @@ class TOdbcStatement : public TDBDriverStatement {
     SQLSMALLINT columns = 0;
     FStmt.Check(FApi.NumResultCols(FStmt.Get(), &columns));
     return columns > 0;
+  }
+
+  void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count) override {
+    if (!FApi.SetStmtAttr)
+      TDBDriverStatement::ExecuteArray(rows, first, count);
+    // The one-row bindings are reset by the array's; they are made again at the next
+    // Execute.
+    for (TParamSlot& slot : FSlots)
+      slot.Bound = false;
+    if (!FArrays)
+      FArrays = std::make_unique<TOdbcArrayBinder>(FApi, FStmt);
+    FArrays->Execute(rows, FMarkerParams, first, count);
   }
 
   std::int64_t RowsAffected() override {
@@ -637,6 +1009,7 @@ class TOdbcStatement : public TDBDriverStatement {
   std::vector<int> FMarkerParams;
   std::vector<TParamSlot> FSlots;
   std::vector<TFetchAs> FFetchAs;
+  std::unique_ptr<TOdbcArrayBinder> FArrays;
   TLiveStatements& FLive;
 };
 
@@ -683,6 +1056,8 @@ class TOdbcConnection : public TDBDriverConnection {
   }
 
   void Interrupt() override { FLive.CancelAll(FApi); }
+
+  bool SupportsParamArrays() const override { return FApi.SetStmtAttr != nullptr; }
 
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& r) override;
 

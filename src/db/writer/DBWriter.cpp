@@ -5,6 +5,7 @@
 #include "db/access/DBQuery.h"
 #include "db/access/DBTypes.h"
 #include "db/sql/SqlCreator.h"
+#include "db/writer/ArrayExecutor.h"
 #include "db/writer/WriteExecutor.h"
 #include "source/reader/TableStruct.h"
 
@@ -48,7 +49,26 @@ std::string TDBWriter::GetLoadType() const {
 // ---------------------------------------------------------------------------------------
 // TUniDBWriter
 
-TUniDBWriter::TUniDBWriter() : FQuery(std::make_unique<TDBQuery>()) {}
+class TUniDBWriter::TOutcomeCounter : public TWriteOutcomeSink {
+ public:
+  TOutcomeCounter(TUniDBWriter& writer) : FWriter(writer) {}
+  bool RecordFailed(std::size_t pending, const std::exception& error) override {
+    --FWriter.FRecordIndex;
+    return !FWriter.FOutcomeSink || FWriter.FOutcomeSink->RecordFailed(pending, error);
+  }
+  void RecordsSettled(std::size_t dropped) override {
+    FWriter.FRecordIndex -= static_cast<int>(dropped);
+    if (FWriter.FOutcomeSink)
+      FWriter.FOutcomeSink->RecordsSettled(dropped);
+  }
+
+ private:
+  TUniDBWriter& FWriter;
+};
+
+TUniDBWriter::TUniDBWriter()
+    : FQuery(std::make_unique<TDBQuery>()),
+      FOutcomeCounter(std::make_unique<TOutcomeCounter>(*this)) {}
 
 TUniDBWriter::~TUniDBWriter() {
   // The executor refers to the query.
@@ -110,9 +130,14 @@ void TUniDBWriter::BeforeWork() {
   DoBeforeCreateExecutor();
   ChooseExecutorKind();
   FExecutor.reset();
-  if (FExecutorKind == "one_by_one")
+  if (FExecutorKind == "one_by_one") {
     FExecutor = std::make_unique<TOneByOneExecutor>();
-  else
+  } else if (FExecutorKind == "array") {
+    FExecutor = std::make_unique<TArrayExecutor>();
+    // Without a sink nobody would hear of a kept record's failure: one by one then.
+    if (FOutcomeSink)
+      FExecutor->SetOutcomeSink(FOutcomeCounter.get());
+  } else
     throw ELumbrixError("Unknown write executor kind: " + FExecutorKind);
   FExecutor->SetSqlCreator(FSqlCreator.get());
   FExecutor->SetFieldNames(&GetFieldNames());
@@ -124,17 +149,42 @@ void TUniDBWriter::SetValue(int index, std::string_view value) {
   FExecutor->SetValue(FRecordIndex, index, value);
 }
 
-void TUniDBWriter::Write() {
+bool TUniDBWriter::DefersWrites() const {
+  return FExecutor && FExecutor->DefersWrites();
+}
+
+void TUniDBWriter::FlushWrites() {
+  if (!FExecutor)
+    return;
   try {
-    FExecutor->Execute(FRecordIndex);
+    FExecutor->Flush();
   } catch (const EDBError& e) {
-    if (!IsFatalWriteError(e) || e.IsConnectionLost() || e.IsTransactionRolledBack())
-      throw;
-    // Said plainly when the driver's own words do not (see IsFatalWriteError).
-    throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
-                   e.NativeError());
+    RaiseWriteError(e);
   }
+}
+
+// Called from a handler of `e`: rethrows it, or a copy saying the connection is lost.
+void TUniDBWriter::RaiseWriteError(const EDBError& e) const {
+  if (e.IsConnectionLost() || !IsConnectionLostError(e))
+    throw;
+  // Said plainly when the driver's own words do not (see IsFatalWriteError).
+  throw EDBError(std::string(e.what()) + "\r\n" + kConnectionLostText, e.SqlState(),
+                 e.NativeError());
+}
+
+void TUniDBWriter::Write() {
+  // Counted first: an array executor that sends the record at once reports its failure
+  // through the sink, which takes it off again.
   ++FRecordIndex;
+  try {
+    FExecutor->Execute(FRecordIndex - 1);
+  } catch (const EDBError& e) {
+    --FRecordIndex;
+    RaiseWriteError(e);
+  } catch (...) {
+    --FRecordIndex;
+    throw;
+  }
 }
 
 bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
@@ -145,6 +195,16 @@ bool TUniDBWriter::IsFatalWriteError(const std::exception& error) const {
     return true;
   // A driver may first report the loss in other words (psqlODBC: "internal SAVEPOINT
   // failed", HY000); it knows by then that the connection is dead.
+  TDBConnection* connection = FQuery->Connection();
+  return connection && connection->IsConnectionDead();
+}
+
+bool TUniDBWriter::IsConnectionLostError(const std::exception& error) const {
+  const auto* db = dynamic_cast<const EDBError*>(&error);
+  if (!db)
+    return false;
+  if (db->IsConnectionLost())
+    return true;
   TDBConnection* connection = FQuery->Connection();
   return connection && connection->IsConnectionDead();
 }

@@ -9,6 +9,7 @@
 
 namespace lumbrix {
 
+class EDBError;
 class TDBConnection;
 class TDBQuery;
 class TDBWriteExecutor;
@@ -55,9 +56,13 @@ class TUniDBWriter : public TDBWriter {
   // A database failure that says the connection is lost, or after which the driver knows it
   // to be dead.
   bool IsFatalWriteError(const std::exception& error) const override;
+  bool IsConnectionLostError(const std::exception& error) const override;
   std::int64_t UncommittedRecordCount() const override;
   void RollbackUncommitted() override;
   std::string GetDescription() override;
+  bool DefersWrites() const override;
+  void SetOutcomeSink(TWriteOutcomeSink* sink) override { FOutcomeSink = sink; }
+  void FlushWrites() override;
 
   // Records written since BeforeWork.
   int RecordIndex() const { return FRecordIndex; }
@@ -78,17 +83,25 @@ class TUniDBWriter : public TDBWriter {
  private:
   void ClearTable();
   void ExecuteText(const std::string& statement);
+  [[noreturn]] void RaiseWriteError(const EDBError& e) const;
+
+  // Counts the kept records an array executor reports failed or dropped, so that
+  // FRecordIndex keeps counting records written, and passes the report on.
+  class TOutcomeCounter;
 
   std::unique_ptr<TDBWriteExecutor> FExecutor;
   std::unique_ptr<TDBQuery> FQuery;
   int FRecordIndex = 0;
+  TWriteOutcomeSink* FOutcomeSink = nullptr;
+  std::unique_ptr<TOutcomeCounter> FOutcomeCounter;
 };
 
 // DB2: TRUNCATE needs IMMEDIATE and must open its unit of work, so the open transaction is
-// committed first; the DELETE fallback stays for tables that refuse it.
+// committed first; the DELETE fallback stays for tables that refuse it. Records go in
+// parameter arrays where the connection takes them.
 class TDB2Writer : public TUniDBWriter {
  protected:
-  void ChooseExecutorKind() override { FExecutorKind = "one_by_one"; }
+  void ChooseExecutorKind() override { FExecutorKind = "array"; }
   std::string GetTruncateStatement() const override;
 };
 

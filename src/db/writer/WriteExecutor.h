@@ -14,12 +14,19 @@ class TDBHelper;
 class TDBParam;
 class TDBQuery;
 class TSqlCreator;
+class TWriteOutcomeSink;
 
 // Executes the write statement of a database writer for every record. The query, the field
 // names and the statement creator belong to the writer and outlive the executor.
 class TDBWriteExecutor {
  public:
   virtual ~TDBWriteExecutor();
+
+  // An executor may keep records after Execute and send them later (DefersWrites); it then
+  // tells the sink how each fared, and Flush sends what it keeps.
+  void SetOutcomeSink(TWriteOutcomeSink* sink) { FOutcomeSink = sink; }
+  virtual bool DefersWrites() const { return false; }
+  virtual void Flush() {}
 
   void SetSqlCreator(TSqlCreator* creator) { FSqlCreator = creator; }
   void SetFieldNames(const std::vector<std::string>* names) { FFieldNames = names; }
@@ -40,6 +47,7 @@ class TDBWriteExecutor {
   TDBQuery* FDataSet = nullptr;
   const std::vector<std::string>* FFieldNames = nullptr;
   TSqlCreator* FSqlCreator = nullptr;
+  TWriteOutcomeSink* FOutcomeSink = nullptr;
 };
 
 // One prepared statement, values bound per record with a conversion by field type, one
@@ -60,7 +68,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   int UncommittedRecordCount() const override { return FUncommitted; }
   void RollbackUncommitted() override;
 
- private:
+ protected:
   void ConvertValue(int recordIndex, int index, std::string_view value);
   void SetTypedNull(TDBParam& p, TFieldType type);
   void SetInteger(int index, TDBParam& p, TFieldType type, std::string_view value);

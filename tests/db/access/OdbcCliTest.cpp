@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db/access/DBConnection.h"
+#include "db/access/DBParamArray.h"
 #include "db/access/DBQuery.h"
 #include "db/access/OdbcProvider.h"
 #include "support/TestSupport.h"
@@ -157,6 +158,49 @@ TEST_F(OdbcCliTest, ThirtyTwoBitLibraryRoundTripsLengthsAndIndicators) {
     q.ParamByName("none").SetAsInteger(3);
     q.ParamByName("none").Clear();
   }
+}
+
+// Three rows in two runs: the quantity is an integer on one row and a double on the next, so
+// the rows cannot share one binding; within the first run a 32-bit and a 64-bit id share a
+// 64-bit one, and a plain and a non-ASCII name a UTF-16 one.
+std::string InsertArray(TDBConnection& c) {
+  TDBQuery q(&c);
+  q.SetSQL("insert :id, :name, :qty");
+  TDBParam& id = q.ParamByName("id");
+  TDBParam& name = q.ParamByName("name");
+  TDBParam& qty = q.ParamByName("qty");
+  TDBParamArray rows;
+  id.SetAsInteger(1), name.SetAsString("plain"), qty.Clear(), qty.SetDataType(ftInteger);
+  rows.AppendRow(q.ParamList());
+  id.SetAsLargeInt(-5000000000LL), name.SetAsString("\xC3\xA9t\xC3\xA9"), qty.SetAsInteger(7);
+  rows.AppendRow(q.ParamList());
+  id.SetAsInteger(3), name.Clear(), qty.SetAsFloat(2.5);
+  rows.AppendRow(q.ParamList());
+  q.ExecuteArray(rows, 0, rows.RowCount());
+  q.SetSQL("fake rows");
+  q.Open();
+  return q.Fields(0).AsString();
+}
+
+TEST_F(OdbcCliTest, ParameterArraysCarryThirtyTwoBitIndicators) {
+  TDBConnection c;
+  Configure(c);
+  c.Connect();
+  EXPECT_TRUE(c.SupportsParamArrays());
+  EXPECT_EQ(InsertArray(c), "1|plain|(null);-5000000000|\xC3\xA9t\xC3\xA9|7;3|(null)|2.5;");
+}
+
+TEST_F(OdbcCliTest, ParameterArraysInTheWrongWidthAreCaught) {
+  TDBConnection c;
+  Configure(c);
+  c.SpecificOptions().SetValue("OdbcLengthBits", "64");
+  c.Connect();
+  std::string rows;
+  try {
+    rows = InsertArray(c);
+  } catch (const EDBError&) {
+  }
+  EXPECT_NE(rows, "1|plain|(null);-5000000000|\xC3\xA9t\xC3\xA9|7;3|(null)|2.5;");
 }
 
 TEST_F(OdbcCliTest, ReadingInTheWrongWidthIsCaught) {

@@ -4,9 +4,13 @@
 //   - connecting with PWD=bad fails with SQLSTATE 08001, native error -30082;
 //   - "fake connection" returns the connection string it was given;
 //   - "update ..." changes one row;
+//   - "insert ..." takes column-wise parameter arrays (32-bit indicators, one after the
+//     other) and records each row on its connection; "fake rows" returns that record as one
+//     text, values "|"-separated, each row ended by ";";
 //   - any other statement returns one row echoing its bound parameters, one column each
 //     (BIGINT for 64-bit integers, INTEGER for 32-bit ones, DOUBLE, else WVARCHAR).
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@ struct TParam {
   SQLSMALLINT CType = 0;
   void* Ptr = nullptr;
   SQLLEN32* Ind = nullptr;
+  SQLLEN32 BufLen = 0;
 };
 
 struct TObject {
@@ -58,6 +63,10 @@ struct TObject {
   SQLLEN32 RowCount = -1;
   std::size_t Offset = 0;  // of the column being read in pieces
   int OffsetColumn = 0;
+  std::uintptr_t ParamsetSize = 1;
+  SQLUSMALLINT* Status = nullptr;
+  SQLULEN32* Processed = nullptr;
+  std::u16string ArrayRows;  // connections: what array inserts recorded
 };
 
 std::u16string Widen(const char* s) {
@@ -104,6 +113,29 @@ TValue ReadParam(const TParam& p) {
       v.Text = u"?";
   }
   return v;
+}
+
+// Row r of a column-wise parameter array: fixed types step by their size, texts by the
+// buffer length, indicators by 32 bits.
+TParam ArrayParam(const TParam& p, std::uintptr_t r) {
+  const std::size_t fixed = p.CType == kCSBigInt || p.CType == kCDouble ? 8
+                            : p.CType == kCSLong                        ? 4
+                                                                        : 0;
+  const std::size_t stride = fixed ? fixed : static_cast<std::size_t>(p.BufLen);
+  return {p.CType, static_cast<char*>(p.Ptr) + r * stride, p.Ind + r, p.BufLen};
+}
+
+std::u16string ValueText(const TValue& v) {
+  if (v.Null)
+    return u"(null)";
+  char number[40] = {};
+  if (v.SqlType == kSqlBigInt || v.SqlType == kSqlInteger)
+    std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.Int));
+  else if (v.SqlType == kSqlDouble)
+    std::snprintf(number, sizeof number, "%g", v.Float);
+  else
+    return v.Text;
+  return Widen(number);
 }
 
 }  // namespace
@@ -182,13 +214,33 @@ SQLRETURN SQLPrepareW(SQLHANDLE stmt, SQLWCHAR* sql, SQLINTEGER length) {
 }
 
 SQLRETURN SQLBindParameter(SQLHANDLE stmt, SQLUSMALLINT number, SQLSMALLINT, SQLSMALLINT cType,
-                           SQLSMALLINT, SQLULEN32, SQLSMALLINT, void* ptr, SQLLEN32,
+                           SQLSMALLINT, SQLULEN32, SQLSMALLINT, void* ptr, SQLLEN32 bufLen,
                            SQLLEN32* ind) {
   auto* o = static_cast<TObject*>(stmt);
   if (o->Params.size() < number)
     o->Params.resize(number);
-  o->Params[number - 1] = {cType, ptr, ind};
+  o->Params[number - 1] = {cType, ptr, ind, bufLen};
   return kSuccess;
+}
+
+SQLRETURN SQLSetStmtAttr(SQLHANDLE stmt, SQLINTEGER attr, void* value, SQLINTEGER) {
+  auto* o = static_cast<TObject*>(stmt);
+  const auto number = reinterpret_cast<std::uintptr_t>(value);
+  switch (attr) {
+    case 18:  // SQL_ATTR_PARAM_BIND_TYPE: column-wise only
+      return number == 0 ? kSuccess : kError;
+    case 20:  // SQL_ATTR_PARAM_STATUS_PTR
+      o->Status = static_cast<SQLUSMALLINT*>(value);
+      return kSuccess;
+    case 21:  // SQL_ATTR_PARAMS_PROCESSED_PTR
+      o->Processed = static_cast<SQLULEN32*>(value);
+      return kSuccess;
+    case 22:  // SQL_ATTR_PARAMSET_SIZE
+      o->ParamsetSize = number;
+      return kSuccess;
+    default:
+      return kError;
+  }
 }
 
 SQLRETURN SQLExecute(SQLHANDLE stmt) {
@@ -203,6 +255,23 @@ SQLRETURN SQLExecute(SQLHANDLE stmt) {
     o->Row.push_back(v);
   } else if (o->Sql.rfind(u"update", 0) == 0) {
     o->RowCount = 1;
+  } else if (o->Sql.rfind(u"insert", 0) == 0) {
+    for (std::uintptr_t r = 0; r < o->ParamsetSize; ++r) {
+      for (std::size_t k = 0; k < o->Params.size(); ++k)
+        o->Parent->ArrayRows +=
+            (k ? u"|" : u"") + ValueText(ReadParam(ArrayParam(o->Params[k], r)));
+      o->Parent->ArrayRows += u";";
+      if (o->Status)
+        o->Status[r] = 0;  // SQL_PARAM_SUCCESS
+    }
+    if (o->Processed)
+      *o->Processed = static_cast<SQLULEN32>(o->ParamsetSize);
+    o->RowCount = static_cast<SQLLEN32>(o->ParamsetSize);
+  } else if (o->Sql == u"fake rows") {
+    TValue v;
+    v.Null = false;
+    v.Text = o->Parent->ArrayRows;
+    o->Row.push_back(v);
   } else {
     for (const TParam& p : o->Params)
       o->Row.push_back(ReadParam(p));
