@@ -165,7 +165,7 @@ TEST_F(UnwritableTargetsTest, LogFileThatFillsUpLateFailsTheRunAndKeepsWholeLine
 // ---------------------------------------------------------------------------------------
 // The bad-row file
 
-TEST_F(UnwritableTargetsTest, BadRowFileGoesToTheDocumentsFolderWhenItsPlaceIsFull) {
+TEST_F(UnwritableTargetsTest, BadRowFileGoesToTheDocumentsFolderWhenALinkStandsInItsPlace) {
   WriteSession(JsonWithOneBadLine());
   LinkToFullDisk(Dir.File("in/orders_bad.txt"));
   const TRun run = Run("orders.jif");
