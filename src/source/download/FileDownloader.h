@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ class EDownloadStopped : public ELumbrixError {
 // The body streams into a temporary file beside the target, which takes the target's name
 // only once the body is complete: a failed or stopped download leaves an existing target
 // untouched and no new file behind. TLS is 1.2 or newer, and certificates and host names are
-// always verified. Main thread only; one download at a time.
+// always verified. One download at a time, on any one thread; Stop may come from another
+// thread while it runs (a window downloads on a worker), so the monitor then hears from both.
 class TFileDownloader {
  public:
   static constexpr const char* UserAgent =
@@ -76,7 +78,7 @@ class TFileDownloader {
   TMockProgressMonitor FNoMonitor;
   std::function<void()> FProcessMessages;
   std::string FCAFile;
-  bool FStopped = false;
+  std::atomic<bool> FStopped = false;
   std::int64_t FContentLength = 0;
   bool FLengthKnown = false;
   int FPseudoPosition = 0;

@@ -10,7 +10,7 @@ void RegisterSessionWizardParts(TWizardRegistry& registry);
 
 // void RegisterSourcePageParts(TWizardRegistry& registry);
 
-// void RegisterTargetPageParts(TWizardRegistry& registry);
+void RegisterTargetPageParts(TWizardRegistry& registry);
 
 // void RegisterRunPageParts(TWizardRegistry& registry);
 
@@ -19,7 +19,7 @@ void RegisterWizardParts(TWizardRegistry& registry) {
 
   // RegisterSourcePageParts(registry);
 
-  // RegisterTargetPageParts(registry);
+  RegisterTargetPageParts(registry);
 
   // RegisterRunPageParts(registry);
 }
