@@ -54,6 +54,8 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TLogonBatchOptions& options, 
   FBtnCancel = Named(new QPushButton("Cancel", this), "btnCancel", "Cancel");
   FBtnCreateAndSchedule = Named(new QPushButton("Create && Schedule Task", this),
                                 "btnCreateAndSchedule", "Create & Schedule Task");
+  // The caption's "&&" shows one ampersand, which the accessible name keeps.
+  FBtnCreateAndSchedule->setAccessibleName("Create & Schedule Task");
   FBtnOK->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

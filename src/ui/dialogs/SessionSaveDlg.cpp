@@ -35,6 +35,8 @@ TSessionSaveDlg::TSessionSaveDlg(const TSessionSaveRequest& request, QWidget* pa
   FBtnCancel = Named(new QPushButton("Cancel", this), "btnCancel", "Cancel");
   FBtnSaveAndMakeBatch = Named(new QPushButton("Save && Make Batch File", this),
                                "btnSaveAndMakeBatch", "Save & Make Batch File");
+  // The caption's "&&" shows one ampersand, which the accessible name keeps.
+  FBtnSaveAndMakeBatch->setAccessibleName("Save & Make Batch File");
   FBtnOK->setDefault(true);
 
   auto* fileRow = new QHBoxLayout;
