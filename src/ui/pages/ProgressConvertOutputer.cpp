@@ -84,6 +84,8 @@ void TProgressConvertOutputer::DoEnd(TConvertStatus& status) {
   const std::string notice = EndNotice(status);
   if (!notice.empty())
     FMonitor.SetStatusText(notice);
+  if (OnItemEnded)
+    OnItemEnded();
 }
 
 }  // namespace lumbrix::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class TProgressConvertOutputer : public TConvertOutputer {
   void Clear() override;
 
   TGUIProgressMonitor& Monitor() { return FMonitor; }
+
+  // Told after each item's closing lines, while the item's bad-row file is still known.
+  std::function<void()> OnItemEnded;
 
   // How many rows the display waits between two updates: every row for small runs, a
   // hundredth of the run up to 10,000 rows, then every 100 rows.
