@@ -45,6 +45,9 @@
 #include "ui/main/InteractiveMode.h"
 #include "ui/pages/ConvertExecuteUIPackage.h"
 #include "ui/pages/ConvertSessionExecuteController.h"
+#include "ui/pages/NItemConvertExecuteUIPackage.h"
+#include "ui/pages/NItemConvertSessionExecuteController.h"
+#include "ui/pages/OutputAllDlg.h"
 #include "ui/pages/OutputDlg.h"
 
 namespace lumbrix::ui {
@@ -133,6 +136,9 @@ class RunPageTest : public ::testing::Test {
     json.reserve(static_cast<std::size_t>(rows) * 34);
     for (int i = 1; i <= rows; ++i)
       json += "{\"id\":" + std::to_string(i) + ",\"name\":\"n" + std::to_string(i) + "\"}\n";
+    LoadSessionOver(json);
+  }
+  void LoadSessionOver(const std::string& json) {
     test::WriteWholeFile(Dir.File("orders.json"), json);
     FSessionFile = Dir.File("orders.jif");
     test::WriteWholeFile(FSessionFile,
@@ -140,6 +146,7 @@ class RunPageTest : public ::testing::Test {
                          "SourceFile=orders.json\nDataItem=[]\nSublevel=1\nDestTable=ORDERS\n"
                          "DestFields=ID**|NAME**\n");
     TConvertApp& app = TConvertApp::GetConvertApp();
+    Agent.reset();
     Session = app.SessionObjectFactory().LoadSession(FSessionFile);
     Agent = std::make_unique<TConvertSessionSaveLoadAgent>(*Session, Mapper, app.SessionManager());
   }
@@ -149,8 +156,17 @@ class RunPageTest : public ::testing::Test {
     Page = std::make_unique<TOutputDlg>();
     Package.BindComponents(Page.get());
     Controller = std::make_unique<TConvertSessionExecuteController>();
+    WirePage(Package);
+  }
+  void MakeFolderPage() {
+    Page = std::make_unique<TOutputAllDlg>();
+    FolderPackage.BindComponents(Page.get());
+    Controller = std::make_unique<TNItemConvertSessionExecuteController>();
+    WirePage(FolderPackage);
+  }
+  void WirePage(TPartUIPackage& package) {
     Controller->SetSession(Session.get());
-    Controller->Init(&Package);
+    Controller->Init(&package);
     Page->SetOnStop([this] { Controller->Stop(); });
     Page->SetOnSaveSession([this] { return Agent->SaveNow(); });
     Page->SetOnCloseQuery([this] { return Agent->SaveIfChanged(); });
@@ -200,6 +216,7 @@ class RunPageTest : public ::testing::Test {
   TNoPagesMapper Mapper;
   std::unique_ptr<TConvertSessionSaveLoadAgent> Agent;
   TConvertExecuteUIPackage Package;
+  TNItemConvertExecuteUIPackage FolderPackage;
   std::unique_ptr<TConvertSessionExecuteController> Controller;
   std::unique_ptr<TOutputDlg> Page;
   std::function<void()> OnPump;
@@ -300,13 +317,36 @@ TEST_F(RunPageTest, StopDuringAMillionRowImportEndsItAndTheCountsAgree) {
   EXPECT_NE(QApplication::applicationDisplayName(), "LumbrixConvert Stop");
 }
 
-TEST_F(RunPageTest, BadRowsOfferTheBadFile) {
-  test::WriteWholeFile(Dir.File("x"), "");
-  LoadSession(3);
-  // A second record with the first one's key fails on the table's primary key.
-  test::WriteWholeFile(Dir.File("orders.json"),
-                       test::IdNameJsonLines(1, 3) + test::IdNameJsonLines(2, 2));
+TEST_F(RunPageTest, FolderRunCountsFilesOnTheBatchDisplay) {
+  test::WriteFileCreatingFolders(Dir.File("in/a.json"), test::IdNameJsonLines(1, 2));
+  test::WriteFileCreatingFolders(Dir.File("in/b.json"), "this is not JSON at all");
+  test::WriteFileCreatingFolders(Dir.File("in/c.json"), test::IdNameJsonLines(3, 5));
+  FSessionFile = Dir.File("set.jin");
+  Agent.reset();
+  test::WriteWholeFile(FSessionFile,
+                       "[Load]\nConvertType=JsonSetToTable\nSourceType=JsonSet\nDestType=Table\n"
+                       "DataFolder=in\nFilter=*.json\nDataItem=[]\nSublevel=1\n"
+                       "DestTable=ORDERS\nDestFields=ID**|NAME**\n");
   Session = TConvertApp::GetConvertApp().SessionObjectFactory().LoadSession(FSessionFile);
+  MakeFolderPage();
+  EXPECT_FALSE(FolderPackage.UsesGrid());
+  ASSERT_TRUE(RunFromThePage());
+  EXPECT_EQ(TableRows(), 5);
+  const std::vector<std::string> lines = OutputLines();
+  const std::vector<std::string> tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Total 3 files", "Converted 3 files",
+                                            "Succeeded 2 files", "Failed (partly) 1 files",
+                                            "Failed (partly) files:", Dir.File("in/b.json")}));
+  EXPECT_EQ(Page->findChild<QProgressBar*>("pbBatch")->maximum(), 3);
+  EXPECT_EQ(Page->findChild<QProgressBar*>("pbBatch")->value(), 2);
+  EXPECT_EQ(Label("lblBatchPercent"), "67 %");
+  EXPECT_EQ(Label("lblBatchMessage").rfind("2 files / 3 files    Elapsed: ", 0), 0u);
+  EXPECT_EQ(Label("lblBatchNotify"), "Total Records: 5");
+}
+
+TEST_F(RunPageTest, BadRowsOfferTheBadFile) {
+  // A second record with an earlier one's key fails on the table's primary key.
+  LoadSessionOver(test::IdNameJsonLines(1, 3) + test::IdNameJsonLines(2, 2));
   MakePage();
   ASSERT_TRUE(RunFromThePage());
   EXPECT_EQ(TableRows(), 3);
