@@ -12,7 +12,7 @@ void RegisterSessionWizardParts(TWizardRegistry& registry);
 
 void RegisterTargetPageParts(TWizardRegistry& registry);
 
-// void RegisterRunPageParts(TWizardRegistry& registry);
+void RegisterRunPageParts(TWizardRegistry& registry);
 
 void RegisterWizardParts(TWizardRegistry& registry) {
   RegisterSessionWizardParts(registry);
@@ -21,7 +21,7 @@ void RegisterWizardParts(TWizardRegistry& registry) {
 
   RegisterTargetPageParts(registry);
 
-  // RegisterRunPageParts(registry);
+  RegisterRunPageParts(registry);
 }
 
 }  // namespace lumbrix::ui
