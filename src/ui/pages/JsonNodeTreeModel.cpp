@@ -28,6 +28,7 @@ QModelIndex TJsonNodeTreeModel::SetRoot(const std::string& caption) {
   FRoot = std::make_unique<TItem>();
   FRoot->Info.Caption = caption;
   FRoot->Info.HasChildren = true;
+  FRoot->Info.Kind = caption == "[]" ? jvkArray : jvkObject;
   endResetModel();
   return Root();
 }
@@ -47,6 +48,15 @@ QModelIndex TJsonNodeTreeModel::IndexOf(TItem* item, int column) const {
 bool TJsonNodeTreeModel::IsLoaded(const QModelIndex& index) const {
   const TItem* item = ItemOf(index);
   return item && item->Loaded;
+}
+
+void TJsonNodeTreeModel::SetElementCount(const QModelIndex& index, std::int64_t count) {
+  TItem* item = ItemOf(index);
+  if (!item || item->Info.ElementCount == count) {
+    return;
+  }
+  item->Info.ElementCount = count;
+  emit dataChanged(IndexOf(item), IndexOf(item, kColumnCount - 1));
 }
 
 void TJsonNodeTreeModel::LoadChildren(const QModelIndex& index) {

@@ -32,7 +32,7 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
   void SetNodeSource(TJsonNodeSource* source) { FSource = source; }
 
   void Clear();
-  // One root node, marked as having children.
+  // One root node, marked as having children: an array for "[]", an object otherwise.
   QModelIndex SetRoot(const std::string& caption);
   QModelIndex Root() const;
 
@@ -40,6 +40,8 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
   // node is then marked as having no children.
   void LoadChildren(const QModelIndex& index);
   bool IsLoaded(const QModelIndex& index) const;
+  // What the listing could not tell cheaply, learnt elsewhere (the records of the root).
+  void SetElementCount(const QModelIndex& index, std::int64_t count);
   std::string NodePath(const QModelIndex& index) const;
   std::string Caption(const QModelIndex& index) const;
   // The first child with exactly this caption; invalid when there is none.

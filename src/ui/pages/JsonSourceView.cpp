@@ -22,9 +22,9 @@
 #include "ui/framework/EventSlot.h"
 #include "ui/framework/FileNameEdit.h"
 #include "ui/framework/WaitCursor.h"
+#include "ui/pages/JsonListerNodeSource.h"
 #include "ui/pages/JsonNodeTree.h"
 #include "ui/pages/JsonNodeTreeModel.h"
-#include "ui/pages/JsonReaderNodeSource.h"
 #include "ui/pages/JsonSourceUIPackage.h"
 #include "ui/pages/PageMessage.h"
 
@@ -90,7 +90,7 @@ TJsonSourceView::TJsonSourceView(const TJsonSourceUIPackage& package,
       FValueNode(package.FValueNode),
       FRows(package.FRows),
       FSheet(package.FSheet),
-      FNodeSource(nodeSource ? std::move(nodeSource) : std::make_unique<TJsonReaderNodeSource>()) {
+      FNodeSource(nodeSource ? std::move(nodeSource) : std::make_unique<TJsonListerNodeSource>()) {
   // The model lives with the tree that shows it; the view only lends it the node source.
   FModel = new TJsonNodeTreeModel(FNodes);
   FModel->SetNodeSource(FNodeSource.get());
@@ -177,6 +177,11 @@ void TJsonSourceView::OpenFile() {
     TFlagScope moving(FMovingTree);
     BuildTreeRoot();
     AutoSelect();
+  }
+  // The tree shows before the preview reads the first rows, which can take long.
+  if (FNodes->isVisible()) {
+    FNodes->doItemsLayout();
+    FNodes->viewport()->repaint();
   }
   // The selection the page arrived at counts as the user's, unless loading silenced it.
   if (TEventSlot* slot = TEventSlot::Find(FNodes, kOnChange)) {
@@ -374,6 +379,11 @@ void TJsonSourceView::RefreshPreview() {
     FReader.Open();
     FValueNode->setText(QString::fromStdString(FReader.NodeComponent()));
     FRows->setText(QString::number(FReader.RowCount()) + " Rows");
+    // The lister does not count the records of the file; the reader just did.
+    const QModelIndex root = FModel->Root();
+    if (FModel->Caption(root) == "[]" && FValueNodePath == "[]") {
+      FModel->SetElementCount(root, FReader.RowCount());
+    }
     FillSheet();
   } catch (const std::exception& error) {
     ShowMessage(QString::fromStdString(error.what()));

@@ -36,7 +36,7 @@ class TJsonSourceView : public TDataConvertView {
 
  public:
   // The controls stay the page's; the view lists nodes through `nodeSource` when given,
-  // else through a JSON reader.
+  // else through the core's node lister.
   explicit TJsonSourceView(const TJsonSourceUIPackage& package,
                            std::unique_ptr<TJsonNodeSource> nodeSource = nullptr);
   ~TJsonSourceView() override;

@@ -181,6 +181,23 @@ TEST_F(JsonSourcePage, ExpandingANodeListsItsChildrenAndMakesItTheRecordsNode) {
   EXPECT_EQ(page.Options.DataItem(), "{}|items");
 }
 
+TEST_F(JsonSourcePage, LongArrayListsTenElementsThenMore) {
+  std::string many = "{\"many\":[";
+  for (int i = 0; i < 12; ++i)
+    many += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + "}";
+  const std::string file = Write("many.json", many + "]}");
+  TJsonPage page;
+  page.View().SetFileName(QString::fromStdString(file));
+  EXPECT_EQ(page.Holds("{}|many"), "array, 12 elements");
+  page.Package.FNodes->expand(page.Node("{}|many"));
+  const QModelIndex more = page.Model().index(10, 0, page.Node("{}|many"));
+  EXPECT_EQ(page.Model().rowCount(page.Node("{}|many")), 11);
+  EXPECT_EQ(page.Model().Caption(more), "...");
+  EXPECT_EQ(page.Model().NodePath(more), "{}|many^10");
+  EXPECT_FALSE(page.Model().hasChildren(more));
+  EXPECT_EQ(page.Model().NodePath(page.Model().index(3, 0, page.Node("{}|many"))), "{}|many^3");
+}
+
 TEST_F(JsonSourcePage, StoredRecordsNodeIsFoundAgainWhenTheSessionIsLoaded) {
   const std::string file = Write("orders.json", kOrders);
   const std::string session = Dir.File("s.jif");
@@ -221,7 +238,8 @@ TEST_F(JsonSourcePage, NavigationFollowsEveryComponentAndStopsAtTheFirstItCannot
       {"{}|items^0", "{}|items^0", "", "1 Rows"},
       {"{}|data|items^0|b", "{}|data|items^0|b", "", "1 Rows"},
       {"{}|nothing", "{}", "Node: \"nothing\" not exists.", "1 Rows"},
-      {"{}|items^4", "{}|items", "Node \"items\" child count is 1, index is 4", "1 Rows"},
+      {"{}|items^2", "{}|items^2", "", "1 Rows"},
+      {"{}|items^4", "{}|items", "Node \"items\" child count is 3, index is 4", "1 Rows"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
