@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <utility>
+
 namespace lumbrix::ui {
 
 namespace {
@@ -12,6 +14,11 @@ TPageMessageShower& Shower() {
   return shower;
 }
 
+TPageMessageSink& Sink() {
+  static TPageMessageSink sink;
+  return sink;
+}
+
 }  // namespace
 
 void ShowPageMessage(QWidget* parent, const QString& message) {
@@ -19,13 +26,19 @@ void ShowPageMessage(QWidget* parent, const QString& message) {
     shower(parent, message);
     return;
   }
+  if (const TPageMessageSink& sink = Sink()) {
+    sink(message);
+    return;
+  }
   QMessageBox::information(parent ? parent->window() : nullptr, "Lumbrix", message);
 }
 
 TPageMessageShower SetPageMessageShower(TPageMessageShower shower) {
-  TPageMessageShower previous = std::move(Shower());
-  Shower() = std::move(shower);
-  return previous;
+  return std::exchange(Shower(), std::move(shower));
+}
+
+TPageMessageSink SetPageMessageSink(TPageMessageSink sink) {
+  return std::exchange(Sink(), std::move(sink));
 }
 
 }  // namespace lumbrix::ui

@@ -8,7 +8,7 @@ namespace lumbrix::ui {
 // Declared here rather than in headers: this list is their only caller.
 void RegisterSessionWizardParts(TWizardRegistry& registry);
 
-// void RegisterSourcePageParts(TWizardRegistry& registry);
+void RegisterSourcePageParts(TWizardRegistry& registry);
 
 void RegisterTargetPageParts(TWizardRegistry& registry);
 
@@ -17,7 +17,7 @@ void RegisterRunPageParts(TWizardRegistry& registry);
 void RegisterWizardParts(TWizardRegistry& registry) {
   RegisterSessionWizardParts(registry);
 
-  // RegisterSourcePageParts(registry);
+  RegisterSourcePageParts(registry);
 
   RegisterTargetPageParts(registry);
 
