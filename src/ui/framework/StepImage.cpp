@@ -52,7 +52,6 @@ void TStepImage::Rebuild() {
     caption->setFont(bold);
     auto* comment = new QLabel(FItems[i].second, row);
     comment->setWordWrap(true);
-    comment->setEnabled(current || i > FSelectedIndex);
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(1);

@@ -37,12 +37,13 @@ TWizardDlg::TWizardDlg(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(FCancel);
 
   auto* right = new QVBoxLayout;
+  right->setContentsMargins(6, 0, 10, 10);
   right->addWidget(FWorkArea, 1);
   right->addWidget(line);
   right->addLayout(buttons);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 10, 10);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FStepImage);
   layout->addLayout(right, 1);
 }

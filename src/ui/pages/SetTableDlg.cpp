@@ -62,6 +62,7 @@ QWidget* TSetTableDlg::BuildTargetBox() {
   cbbDestSchema->setMinimumContentsLength(20);
   cbbDestTable->setMinimumContentsLength(30);
   cbbUpdateKey->setMinimumContentsLength(16);
+  cbbLoadType->setMinimumContentsLength(8);
 
   auto* tableRow = new QHBoxLayout;
   tableRow->addWidget(cbbDestTable, 1);

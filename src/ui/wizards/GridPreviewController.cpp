@@ -1,7 +1,9 @@
 #include "ui/wizards/GridPreviewController.h"
 
 #include <QHeaderView>
+
 #include <QTableWidget>
+#include <algorithm>
 
 #include "session/DestOptions.h"
 #include "session/SourceOptions.h"
@@ -13,6 +15,7 @@ void TGridPreviewController::InitView() {
   FGrid = PackageCast<TGridPreviewUIPackage>(FUIPackage)->Grid();
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FGrid->verticalHeader()->hide();
+  FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
   FGrid->horizontalHeader()->setMinimumSectionSize(0);
   Reset();
 }
@@ -51,7 +54,6 @@ void TGridPreviewController::FillRows() {
   const int columnCount = static_cast<int>(columns.size());
   FGrid->setColumnCount(columnCount + 1);
   SetHeader(0, QString());
-  FGrid->setColumnWidth(0, 20);
   for (int i = 0; i < columnCount; ++i) {
     FGrid->setColumnHidden(i + 1, false);
     FGrid->setColumnWidth(i + 1, 64);
@@ -59,6 +61,9 @@ void TGridPreviewController::FillRows() {
   }
   const TSampleRows& samples = FSourceOptions->SampleRows();
   FGrid->setRowCount(static_cast<int>(samples.size()));
+  // 20 pixels, unless the cell's padding leaves no room for the last row's number.
+  const QString lastNumber = QString::number(samples.size());
+  FGrid->setColumnWidth(0, std::max(20, FGrid->fontMetrics().horizontalAdvance(lastNumber) + 10));
   for (int row = 0; row < static_cast<int>(samples.size()); ++row) {
     FGrid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
     const std::vector<std::string>& values = samples[row];
@@ -115,7 +120,9 @@ void TGridPreviewController::FitColumn(int column, const QString& text) {
   }
   const QFont font = FGrid->font();
   const int size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
-  const int wanted = size * static_cast<int>(text.size());
+  // The cell's padding is added, or a two-character value would not show.
+  const int wanted = std::max(size * static_cast<int>(text.size()),
+                              FGrid->fontMetrics().horizontalAdvance(text) + 10);
   if (wanted > width)
     FGrid->setColumnWidth(column, wanted);
 }
