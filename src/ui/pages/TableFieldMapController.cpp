@@ -178,7 +178,10 @@ void TTableFieldMapController::DoLoadSessionOptions() {
     }
     view->SetInclude(row, true);
     if (fields > 0) {
-      const int p = fields < rows ? k : FSourceOptions->IndexOfSelected(k);
+      // Without a selection (a file without "Columns") the entries follow the rows.
+      const int p = fields < rows || FSourceOptions->GetSelectedColumnCount() == 0
+                        ? k
+                        : FSourceOptions->IndexOfSelected(k);
       // A field list shorter than the selection leaves the rest of the rows unmapped.
       if (p >= 0 && p < fields) {
         view->SetTableField(row, Q(FDestOptions->GetFieldName(p)));

@@ -33,6 +33,7 @@
 #include "db/access/DBConnection.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
+#include "session/ConvertSession.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/MruList.h"
 #include "session/SessionObjectFactory.h"
@@ -43,6 +44,8 @@
 #include "support/TestSupport.h"
 #include "ui/framework/ConvertDlg.h"
 #include "ui/framework/FileNameEdit.h"
+#include "ui/framework/SourceUrlDlg.h"
+#include "ui/framework/StepImage.h"
 #include "ui/framework/SummaryDlg.h"
 #include "ui/framework/WizardRegistry.h"
 #include "ui/main/AppSettings.h"
@@ -50,6 +53,7 @@
 #include "ui/main/MainForm.h"
 #include "ui/main/StartTaskDlg.h"
 #include "ui/pages/PageMessage.h"
+#include "ui/wizards/ConvertSessionViewConfiguration.h"
 #include "ui/wizards/ConvertWizard.h"
 #include "ui/wizards/NToOneWizard.h"
 #include "ui/wizards/OneToOneWizard.h"
@@ -348,6 +352,97 @@ TEST_F(WizardEndToEndTest, FolderOfThreeFilesThroughAllPages) {
   ASSERT_EQ(rows.size(), 30u);
   EXPECT_EQ(rows.front(), "1:n1");
   EXPECT_EQ(rows.back(), "30:n30");
+}
+
+TEST_F(WizardEndToEndTest, PageChainsStepsAndClosingAnyPageEndsTheWizard) {
+  auto url = T1To1Wizard::Create(*FFactory, *Kind("JsonToTable", "Url"));
+  ASSERT_EQ(url->Pages().size(), 5u);
+  EXPECT_NE(url->UrlPage(), nullptr);
+  EXPECT_EQ(url->Pages().front().get(), url->UrlPage());
+  EXPECT_TRUE(url->UrlPage()->BackButton()->isHidden());
+  EXPECT_FALSE(url->SourcePage()->BackButton()->isHidden());
+  const TStepImage::TItems urlSteps{{"Url", "Open Url"},
+                                    {"Source", "Config Source"},
+                                    {"Target", "Set Target"},
+                                    {"Summary", "Summary"},
+                                    {"Convert", "Convert Data"}};
+  EXPECT_EQ(url->StepList(), urlSteps);
+  EXPECT_EQ(url->SummaryPage()->StepImage()->SelectedIndex(), 3);
+
+  const std::string source = FDir.File("orders.json");
+  test::WriteWholeFile(source, test::IdNameJsonLines(1, 3));
+  auto wizard = T1To1Wizard::Create(*FFactory, *Kind("JsonToTable", "File"));
+  EXPECT_EQ(wizard->StepList().front(), (std::pair<QString, QString>{"Source", "Open Source"}));
+  Drive(
+      *wizard, [&] { wizard->Execute(); },
+      [&] {
+        TWizardDlg* page = wizard->CurrentPage();
+        // "Next" refuses without a file and stays.
+        Click(page->NextButton());
+        EXPECT_EQ(wizard->CurrentPage(), page);
+        EXPECT_EQ(FPageMessages.value(0), "Please select data file.");
+        Find<TFileNameEdit>(page, "edtDataFile")->SetFileName(QString::fromStdString(source));
+        Click(page->NextButton());
+        // Without a table the target page refuses and stays; "Back" returns.
+        TWizardDlg* target = wizard->CurrentPage();
+        ASSERT_EQ(target, wizard->DestPage());
+        Find<QComboBox>(target, "cbbDestTable")->setCurrentIndex(-1);
+        const qsizetype messages = FPageMessages.size();
+        Click(target->NextButton());
+        EXPECT_EQ(wizard->CurrentPage(), target);
+        EXPECT_GT(FPageMessages.size(), messages);
+        Click(target->BackButton());
+        EXPECT_EQ(wizard->CurrentPage(), wizard->SourcePage());
+        Click(wizard->SourcePage()->NextButton());
+        // "Cancel" on the target page ends the whole wizard.
+        Click(wizard->CurrentPage()->CancelButton());
+      });
+  EXPECT_TRUE(wizard->Closed());
+  for (const auto& page : wizard->Pages())
+    EXPECT_FALSE(page->isVisible());
+  EXPECT_TRUE(test::SqliteOrderRows(FDatabase).empty());
+}
+
+TEST_F(WizardEndToEndTest, ReopenedUrlSessionShowsItsAddressAndLoadsUnchanged) {
+  const std::string source = FDir.File("orders.json");
+  test::WriteWholeFile(source, test::IdNameJsonLines(1, 3));
+  const std::string sessionFile = FDir.File("web.jif");
+  test::WriteWholeFile(sessionFile,
+                       "[Load]\nConvertType=JsonToTable\nSourceType=Json\nDestType=Table\n"
+                       "SourceStoreType=Url\nColumns=1|2\nSelectedColumnNames=id|name\n"
+                       "MapColumns=1\nSourceFile=orders.json\n"
+                       "SourceUrl=http://127.0.0.1:9/orders.json\nDataItem=[]\nSublevel=1\n"
+                       "DestTable=ORDERS\nLoadType=Append\nDestFields=ID**NULL|NAME**NULL\n"
+                       "LoadRowsType=All\nErrorsToAllow=4\nLogFile=run.log\n");
+  auto wizard = T1To1Wizard::Create(*FFactory, *TConvertTypeOptions::CreateFromFile(sessionFile));
+  ASSERT_TRUE(wizard->IsUrl());
+  bool modified = true;
+  Drive(
+      *wizard, [&] { wizard->OpenSession(sessionFile); },
+      [&] {
+        EXPECT_EQ(wizard->CurrentPage(), wizard->UrlPage());
+        EXPECT_EQ(wizard->UrlPage()->GetUrl(), "http://127.0.0.1:9/orders.json");
+        EXPECT_EQ(wizard->UrlPage()->GetSaveToFileName().toStdString(), source);
+        EXPECT_EQ(Find<QSpinBox>(wizard->SummaryPage(), "edtErrorsToAllow")->value(), 4);
+        // The pages give back what they were loaded with.
+        wizard->Configuration().FormMapper().CopyToSession();
+        modified = wizard->Session().IsModified();
+        Click(wizard->CurrentPage()->CancelButton());
+      });
+  EXPECT_FALSE(modified);
+
+  // A file without a column selection keeps its field names when the pages give them back.
+  const std::string older = FDir.File("older.jif");
+  test::WriteWholeFile(older,
+                       "[Load]\nConvertType=JsonToTable\nSourceType=Json\nDestType=Table\n"
+                       "SourceFile=orders.json\nDataItem=[]\nSublevel=1\n"
+                       "DestTable=ORDERS\nDestFields=ID**|NAME**\n");
+  wizard->Configuration().LoadSessionFile(older);
+  wizard->Configuration().FormMapper().CopyToSession();
+  const TDestOptions& dest = wizard->Session().DestSetOptions().GetDestOptions();
+  ASSERT_EQ(dest.GetFieldCount(), 2);
+  EXPECT_EQ(dest.GetFieldName(0), "ID");
+  EXPECT_EQ(dest.GetFieldName(1), "NAME");
 }
 
 }  // namespace
