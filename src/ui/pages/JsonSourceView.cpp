@@ -169,6 +169,8 @@ void TJsonSourceView::OpenFile() {
     return;
   }
   TWaitCursor wait;
+  FOpenedFile = FileName();
+  FOpenedStamp = GetFileStamp(FOpenedFile.toStdString());
   FTextStale = true;
   if (FShowAs->currentIndex() == 1) {
     LoadTextPreview();
@@ -190,6 +192,11 @@ void TJsonSourceView::OpenFile() {
 }
 
 void TJsonSourceView::SetFileName(const QString& fileName) {
+  const QString name = fileName.trimmed();
+  if (!name.isEmpty() && name == FOpenedFile && FileName() == name &&
+      GetFileStamp(name.toStdString()) == FOpenedStamp) {
+    return;
+  }
   {
     // The edit's own change handling would open the file a second time.
     const QSignalBlocker blocker(FDataFile);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/SafeFile.h"
 #include "source/json/JsonReader.h"
 #include "ui/framework/DataConvertView.h"
 #include "ui/pages/JsonNodeSource.h"
@@ -43,7 +44,9 @@ class TJsonSourceView : public TDataConvertView {
 
   // Reads the file into the page: text preview, tree root, automatic selection.
   void OpenFile();
-  // Sets the edit, then opens the file (nothing to open for an empty name).
+  // Sets the edit, then opens the file (nothing to open for an empty name). The file the page
+  // shows already, unchanged on disk, is not opened again: handing the folder's first file
+  // over a second time keeps the records node the user chose in it.
   void SetFileName(const QString& fileName);
   // The edit's text, trimmed.
   QString FileName() const;
@@ -91,6 +94,9 @@ class TJsonSourceView : public TDataConvertView {
   // For display only: the session's own reader belongs to its options.
   TJsonReader FReader;
   std::string FValueNodePath;
+  // The file the tree shows, as it was when opened.
+  QString FOpenedFile;
+  TFileStamp FOpenedStamp;
   // The text preview is read when it is first shown after a file was opened.
   bool FTextStale = false;
   // A typed name of no existing file, opened (and reported) once typing is finished.

@@ -196,6 +196,24 @@ TEST_F(JsonSourcePage, LongArrayListsTenElementsThenMore) {
   EXPECT_EQ(page.Model().NodePath(more), "{}|many^10");
   EXPECT_FALSE(page.Model().hasChildren(more));
   EXPECT_EQ(page.Model().NodePath(page.Model().index(3, 0, page.Node("{}|many"))), "{}|many^3");
+  // The preview shows ten rows of the twelve.
+  EXPECT_EQ(page.Package.FRows->text(), "12 Rows");
+  EXPECT_EQ(page.Package.FSheet->rowCount(), 10);
+}
+
+TEST_F(JsonSourcePage, SameFileHandedOverAgainKeepsTheChosenRecordsNode) {
+  const std::string file = Write("orders.json", kOrders);
+  TJsonPage page("SetTypeNTo1");
+  page.Controller.SetFileName(file);
+  page.Package.FNodes->SelectNode(page.Node("{}|items"));
+  page.Controller.SetFileName(file);
+  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
+  EXPECT_EQ(page.SelectedPath(), "{}|items");
+
+  // Changed on disk, the file is read afresh.
+  Write("orders.json", std::string(kOrders) + " ");
+  page.Controller.SetFileName(file);
+  EXPECT_EQ(page.View().ValueNodePath(), "{}");
 }
 
 TEST_F(JsonSourcePage, StoredRecordsNodeIsFoundAgainWhenTheSessionIsLoaded) {
