@@ -34,10 +34,27 @@ namespace {
 
 constexpr int kPreviewRows = 10;
 constexpr int kMaxColumnWidth = 200;
+// Characters of a value a preview cell shows: a member holding a large array reads as its
+// whole JSON text, which a grid cell need not carry.
+constexpr qsizetype kMaxCellLength = 1000;
 const QString kOnChange = QStringLiteral("OnChange");
 
 QString Quoted(const QString& text) {
   return '"' + text + '"';
+}
+
+QString CellText(std::string_view value) {
+  // Cut before decoding, on a character boundary, so a huge value is never copied whole.
+  std::size_t end = std::min<std::size_t>(value.size(), kMaxCellLength * 4);
+  while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(end));
+  if (text.size() > kMaxCellLength || end < value.size()) {
+    text.truncate(kMaxCellLength);
+    text += QStringLiteral("...");
+  }
+  return text;
 }
 
 // Sets a flag for the length of a scope.
@@ -423,7 +440,7 @@ void TJsonSourceView::FillSheet() {
     }
     FSheet->setItem(r, 0, number);
     for (int c = 0; c < columns; ++c) {
-      FSheet->setItem(r, c + 1, new QTableWidgetItem(QString::fromUtf8(FReader.ColumnValue(c))));
+      FSheet->setItem(r, c + 1, new QTableWidgetItem(CellText(FReader.ColumnValue(c))));
     }
   }
   FSheet->resizeColumnsToContents();

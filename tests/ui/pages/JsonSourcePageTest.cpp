@@ -199,6 +199,16 @@ TEST_F(JsonSourcePage, LongArrayListsTenElementsThenMore) {
   // The preview shows ten rows of the twelve.
   EXPECT_EQ(page.Package.FRows->text(), "12 Rows");
   EXPECT_EQ(page.Package.FSheet->rowCount(), 10);
+
+  // The root as the records node: one row whose cell holds the array's text, cut short.
+  std::string big = "{\"a\":1,\"big\":[";
+  for (int i = 0; i < 500; ++i)
+    big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  const std::string bigFile = Write("big.json", big + "]}");
+  page.View().SetFileName(QString::fromStdString(bigFile));
+  EXPECT_EQ(page.SelectedPath(), "{}");
+  EXPECT_EQ(page.Cell(0, 2).size(), 1003);
+  EXPECT_TRUE(page.Cell(0, 2).endsWith("..."));
 }
 
 TEST_F(JsonSourcePage, SameFileHandedOverAgainKeepsTheChosenRecordsNode) {
