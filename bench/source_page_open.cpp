@@ -1,7 +1,8 @@
 // Opening a 1 GB JSON file in the wizard's JSON source page.
 //
-// Generates (once, into the folder) a whole-document file (one top-level array of records)
-// and a file of one record per line, each of about `megabytes` MB, then opens each in a
+// Generates (once, into the folder) a whole-document file (one top-level array of records),
+// a file of one record per line, and a document that wraps the array in an object
+// ({"meta":{...},"data":[...]}), each of about `megabytes` MB, then opens each in a
 // fresh process: the page under the offscreen platform, the file handed over as a wizard
 // does. Prints for each file the time until the tree's first level is listed and the peak
 // resident memory at that moment, the time until the page is done (automatic selection and
@@ -53,14 +54,19 @@ std::string Record(long id) {
          std::to_string(id % 100) + "\",\"zip\":\"12345\"},\"tags\":[\"a\",\"b\"]}";
 }
 
+enum class TLayout { Array, Lines, Wrapped };
+
 // Writes records until the file holds `bytes`; returns the number of records.
-long Generate(const std::string& file, long bytes, bool wholeDocument) {
+long Generate(const std::string& file, long bytes, TLayout layout) {
+  const bool wholeDocument = layout != TLayout::Lines;
   std::FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) {
     std::perror(file.c_str());
     std::exit(2);
   }
-  std::string chunk = wholeDocument ? "[\n" : "";
+  std::string chunk = layout == TLayout::Array     ? "[\n"
+                      : layout == TLayout::Wrapped ? "{\"meta\":{\"version\":1},\n\"data\":[\n"
+                                                   : "";
   long written = 0, records = 0;
   while (written + static_cast<long>(chunk.size()) < bytes) {
     chunk += Record(++records);
@@ -71,7 +77,7 @@ long Generate(const std::string& file, long bytes, bool wholeDocument) {
     }
   }
   chunk += Record(++records);
-  chunk += wholeDocument ? "\n]\n" : "\n";
+  chunk += layout == TLayout::Array ? "\n]\n" : layout == TLayout::Wrapped ? "\n]}\n" : "\n";
   std::fwrite(chunk.data(), 1, chunk.size(), out);
   std::fclose(out);
   return records;
@@ -124,9 +130,14 @@ int OpenInPage(int argc, char** argv, const std::string& file) {
 
   const QModelIndex root = model->Root();
   const QModelIndex first = model->index(0, 0, root);
-  const bool ok = model->Caption(root) == "[]" && model->Caption(first) == "{}" &&
+  // An array of records shows them under "[]"; the wrapped document shows its two members
+  // and previews itself as one row.
+  const bool wrapped = model->Caption(root) == "{}";
+  const bool ok = (wrapped ? model->Caption(model->index(1, 0, root)) == "data"
+                           : model->Caption(root) == "[]" && model->Caption(first) == "{}") &&
                   package.FSheet->rowCount() > 0 && package.FSheet->item(0, 1) &&
-                  package.FSheet->item(0, 1)->text() == "1" && messages.isEmpty();
+                  package.FSheet->item(0, 1)->text() == (wrapped ? "{\"version\":1}" : "1") &&
+                  messages.isEmpty();
   std::printf(
       "%s\n  first level %.3f s, peak %ld MB; done %.3f s, peak %ld MB (%ld MB before); %s  %s\n",
       std::filesystem::path(file).filename().c_str(), static_cast<double>(firstLevelNs) / 1e9,
@@ -160,18 +171,24 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
   const long bytes = megabytes * 1024 * 1024;
   int failures = 0;
-  for (const bool whole : {true, false}) {
-    const std::string file = folder + "/lumbrix-bench-page-" + (whole ? "whole" : "lines") + "-" +
-                             std::to_string(megabytes) + "mb.json";
+  const struct {
+    TLayout Layout;
+    const char* Name;
+    const char* Title;
+  } layouts[] = {{TLayout::Array, "whole", "whole document"},
+                 {TLayout::Lines, "lines", "one record per line"},
+                 {TLayout::Wrapped, "wrapped", "array wrapped in an object"}};
+  for (const auto& layout : layouts) {
+    const std::string file =
+        folder + "/lumbrix-bench-page-" + layout.Name + "-" + std::to_string(megabytes) + "mb.json";
     std::error_code error;
     if (std::filesystem::file_size(file, error) < static_cast<std::uintmax_t>(bytes) || error) {
-      const long records = Generate(file, bytes, whole);
+      const long records = Generate(file, bytes, layout.Layout);
       std::printf("generated %s: %ld records\n", file.c_str(), records);
     }
     ReadOnceSeconds(file);  // into the page cache, as for the page's own reads
     const double reference = ReadOnceSeconds(file);
-    std::printf("%s: one read %.3f s\n", whole ? "whole document" : "one record per line",
-                reference);
+    std::printf("%s: one read %.3f s\n", layout.Title, reference);
     failures += RunChild(argv[0], file);
   }
   return failures == 0 ? 0 : 1;
