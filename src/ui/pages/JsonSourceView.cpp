@@ -192,10 +192,15 @@ void TJsonSourceView::OpenFile() {
   if (FShowAs->currentIndex() == 1) {
     LoadTextPreview();
   }
+  bool listed = false;
   {
     TFlagScope moving(FMovingTree);
-    BuildTreeRoot();
-    AutoSelect();
+    listed = BuildTreeRoot() && AutoSelect();
+  }
+  if (!listed) {
+    // The file's own error is shown; the rows of the file shown before are not its rows.
+    ClearPreview();
+    return;
   }
   // The tree shows before the preview reads the first rows, which can take long.
   if (FNodes->isVisible()) {
@@ -250,7 +255,7 @@ void TJsonSourceView::ShowAsChanged() {
   FNodes->setVisible(!asFile);
 }
 
-void TJsonSourceView::BuildTreeRoot() {
+bool TJsonSourceView::BuildTreeRoot() {
   FModel->Clear();
   std::string marker;
   try {
@@ -258,9 +263,10 @@ void TJsonSourceView::BuildTreeRoot() {
     marker = FNodeSource->RootMarker();
   } catch (const std::exception& error) {
     ShowMessage(QString::fromStdString(error.what()));
-    return;
+    return false;
   }
   FNodes->SelectNode(FModel->SetRoot(marker));
+  return true;
 }
 
 bool TJsonSourceView::LoadChildren(const QModelIndex& index) {
@@ -281,10 +287,10 @@ bool TJsonSourceView::LoadAndExpand(const QModelIndex& index) {
   return true;
 }
 
-void TJsonSourceView::AutoSelect() {
+bool TJsonSourceView::AutoSelect() {
   const QModelIndex root = FModel->Root();
   if (!root.isValid() || !LoadAndExpand(root)) {
-    return;
+    return false;
   }
   const std::string marker = FModel->Caption(root);
   const int children = FModel->rowCount(root);
@@ -296,6 +302,15 @@ void TJsonSourceView::AutoSelect() {
     FNodes->SelectNode(first);
   }
   FNodes->scrollToTop();
+  return true;
+}
+
+void TJsonSourceView::ClearPreview() {
+  FValueNode->clear();
+  FRows->clear();
+  FSheet->clear();
+  FSheet->setRowCount(0);
+  FSheet->setColumnCount(0);
 }
 
 void TJsonSourceView::NodeExpanded(const QModelIndex& index) {

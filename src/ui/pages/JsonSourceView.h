@@ -69,8 +69,10 @@ class TJsonSourceView : public TDataConvertView {
   void SublevelChanged();
 
   void LoadTextPreview();
-  void BuildTreeRoot();
-  void AutoSelect();
+  // False when the file could not be listed (the message is shown).
+  bool BuildTreeRoot();
+  bool AutoSelect();
+  void ClearPreview();
   void NavigateToValueNode();
   // False when the node's children could not be listed (the message is shown).
   bool LoadChildren(const QModelIndex& index);

@@ -343,6 +343,19 @@ TEST_F(JsonSourcePage, MissingFilesAndEmptyNamesAreReportedAndRefused) {
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+TEST_F(JsonSourcePage, FileThatIsNotJsonIsReportedOnce) {
+  for (const char* content : {"{\"a\":1,\"b\":}", "just some text\n"}) {
+    SCOPED_TRACE(content);
+    Messages.clear();
+    const std::string file = Write("broken.json", content);
+    TJsonPage page;
+    page.View().SetFileName(QString::fromStdString(file));
+    EXPECT_EQ(Messages.size(), 1) << Messages.join('\n').toStdString();
+    EXPECT_FALSE(page.Model().hasChildren(page.Model().Root()));
+    EXPECT_EQ(page.Package.FSheet->rowCount(), 0);
+  }
+}
+
 TEST_F(JsonSourcePage, TypedNameOpensOnceTypingIsDone) {
   const std::string file = Write("typed.json", "{\"only\":[{\"a\":1}]}");
   TJsonPage page;
