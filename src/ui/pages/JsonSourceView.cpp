@@ -175,23 +175,51 @@ void TJsonSourceView::FileEditFinished() {
     return;
   }
   FOpenWhenTyped = false;
-  if (!FileName().isEmpty()) {
+  if (FileName().isEmpty()) {
+    return;
+  }
+  // A page showing a file chosen elsewhere (the folder's first file) keeps the records node
+  // chosen in the file before: every file of the set is read with that one path, so a new
+  // first file must not silently put the automatic choice in its place.
+  if (!FDataFile->isEnabled() && FValueNodeChosen && !FValueNodePath.empty()) {
+    OpenFileAtValueNode();
+  } else {
     OpenFile();
   }
 }
 
-void TJsonSourceView::OpenFile() {
+bool TJsonSourceView::BeginOpen() {
   if (!FileExists()) {
     ShowMessage("Json File: " + Quoted(FileName()) + " not exists.");
-    return;
+    return false;
   }
-  TWaitCursor wait;
   FOpenedFile = FileName();
   FOpenedStamp = GetFileStamp(FOpenedFile.toStdString());
   FTextStale = true;
   if (FShowAs->currentIndex() == 1) {
     LoadTextPreview();
   }
+  return true;
+}
+
+void TJsonSourceView::PaintTree() {
+  // The tree shows before the preview reads the first rows, which can take long.
+  if (FNodes->isVisible()) {
+    FNodes->doItemsLayout();
+    FNodes->viewport()->repaint();
+  }
+}
+
+bool TJsonSourceView::TreeEventsLive() const {
+  const TEventSlot* slot = TEventSlot::Find(FNodes, kOnChange);
+  return slot && slot->Handler();
+}
+
+void TJsonSourceView::OpenFile() {
+  if (!BeginOpen()) {
+    return;
+  }
+  TWaitCursor wait;
   bool listed = false;
   {
     TFlagScope moving(FMovingTree);
@@ -202,14 +230,33 @@ void TJsonSourceView::OpenFile() {
     ClearPreview();
     return;
   }
-  // The tree shows before the preview reads the first rows, which can take long.
-  if (FNodes->isVisible()) {
-    FNodes->doItemsLayout();
-    FNodes->viewport()->repaint();
+  PaintTree();
+  // The selection the page arrived at counts as the user's, unless loading silenced it; but
+  // it was not chosen by anyone, so a later file may choose again.
+  if (TreeEventsLive()) {
+    NodeSelected();
   }
-  // The selection the page arrived at counts as the user's, unless loading silenced it.
-  if (TEventSlot* slot = TEventSlot::Find(FNodes, kOnChange)) {
-    slot->Fire();
+  FValueNodeChosen = false;
+}
+
+void TJsonSourceView::OpenFileAtValueNode() {
+  if (!BeginOpen()) {
+    return;
+  }
+  TWaitCursor wait;
+  bool listed = false;
+  {
+    TFlagScope moving(FMovingTree);
+    listed = BuildTreeRoot();
+  }
+  if (!listed) {
+    ClearPreview();
+    return;
+  }
+  PaintTree();
+  NavigateToValueNode();
+  if (TreeEventsLive()) {
+    DoChange(FNodes);
   }
 }
 
@@ -225,7 +272,15 @@ void TJsonSourceView::SetFileName(const QString& fileName) {
     FDataFile->SetFileName(fileName);
   }
   FOpenWhenTyped = false;
-  if (!FileName().isEmpty()) {
+  if (FileName().isEmpty()) {
+    return;
+  }
+  // A page showing a file chosen elsewhere (the folder's first file) keeps the records node
+  // chosen in the file before: every file of the set is read with that one path, so a new
+  // first file must not silently put the automatic choice in its place.
+  if (!FDataFile->isEnabled() && FValueNodeChosen && !FValueNodePath.empty()) {
+    OpenFileAtValueNode();
+  } else {
     OpenFile();
   }
 }
@@ -330,6 +385,7 @@ void TJsonSourceView::NodeSelected() {
     return;
   }
   FValueNodePath = FModel->NodePath(selected);
+  FValueNodeChosen = true;
   RefreshPreview();
   DoChange(FNodes);
 }
@@ -358,6 +414,7 @@ void TJsonSourceView::SetSubLevel(int level) {
 
 void TJsonSourceView::SetValueNode(const std::string& path) {
   FValueNodePath = path;
+  FValueNodeChosen = !path.empty();
   NavigateToValueNode();
 }
 

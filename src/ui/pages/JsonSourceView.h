@@ -46,7 +46,9 @@ class TJsonSourceView : public TDataConvertView {
   void OpenFile();
   // Sets the edit, then opens the file (nothing to open for an empty name). The file the page
   // shows already, unchanged on disk, is not opened again: handing the folder's first file
-  // over a second time keeps the records node the user chose in it.
+  // over a second time keeps the records node the user chose in it. With the edit disabled
+  // (the file is the folder's), a records node the user chose (or a session stored) is kept
+  // and found in the new file instead of choosing one automatically.
   void SetFileName(const QString& fileName);
   // The edit's text, trimmed.
   QString FileName() const;
@@ -68,6 +70,13 @@ class TJsonSourceView : public TDataConvertView {
   void NodeSelected();
   void SublevelChanged();
 
+  // Checks the file and notes what is opened; false (with the message shown) when missing.
+  bool BeginOpen();
+  // Opens the file and follows the records node kept from the file before.
+  void OpenFileAtValueNode();
+  void PaintTree();
+  // Whether the tree's selection event is hooked, that is, not silenced by loading.
+  bool TreeEventsLive() const;
   void LoadTextPreview();
   // False when the file could not be listed (the message is shown).
   bool BuildTreeRoot();
@@ -96,6 +105,8 @@ class TJsonSourceView : public TDataConvertView {
   // For display only: the session's own reader belongs to its options.
   TJsonReader FReader;
   std::string FValueNodePath;
+  // Chosen by the user or loaded from a session, rather than picked by opening the file.
+  bool FValueNodeChosen = false;
   // The file the tree shows, as it was when opened.
   QString FOpenedFile;
   TFileStamp FOpenedStamp;

@@ -211,19 +211,42 @@ TEST_F(JsonSourcePage, LongArrayListsTenElementsThenMore) {
   EXPECT_TRUE(page.Cell(0, 2).endsWith("..."));
 }
 
-TEST_F(JsonSourcePage, SameFileHandedOverAgainKeepsTheChosenRecordsNode) {
+// The "Source Config" page of the folder wizard shows the folder's first file: the records
+// node chosen there holds for every file of the set, so a file handed over later keeps it.
+TEST_F(JsonSourcePage, HandedOverFilesKeepTheChosenRecordsNode) {
   const std::string file = Write("orders.json", kOrders);
+  const std::string next = Write("next.json", "{\"x\":1,\"items\":[{\"id\":7},{\"id\":8}]}");
+  const std::string other = Write("other.json", "{\"x\":1,\"rows\":[{\"id\":7}]}");
   TJsonPage page("SetTypeNTo1");
-  page.Controller.SetFileName(file);
-  page.Package.FNodes->SelectNode(page.Node("{}|items"));
-  page.Controller.SetFileName(file);
-  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
-  EXPECT_EQ(page.SelectedPath(), "{}|items");
-
-  // Changed on disk, the file is read afresh.
-  Write("orders.json", std::string(kOrders) + " ");
+  page.Controller.SetOnChange([](QObject*) {});
   page.Controller.SetFileName(file);
   EXPECT_EQ(page.View().ValueNodePath(), "{}");
+  page.Package.FNodes->SelectNode(page.Node("{}|items"));
+  page.Controller.SetFileName(file);
+  EXPECT_EQ(page.SelectedPath(), "{}|items");
+
+  page.Controller.SetFileName(next);
+  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
+  EXPECT_EQ(page.SelectedPath(), "{}|items");
+  EXPECT_EQ(page.Package.FRows->text(), "2 Rows");
+  EXPECT_EQ(page.Options.SourceFile, next);
+  EXPECT_EQ(page.Options.DataItem(), "{}|items");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+  page.Controller.SetFileName(other);
+  EXPECT_EQ(Messages, QStringList{"Node: \"items\" not exists."});
+  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
+
+  // The one-file page opens a new file as the user opens it: with the automatic choice.
+  TJsonPage single;
+  single.View().SetFileName(QString::fromStdString(file));
+  single.Package.FNodes->SelectNode(single.Node("{}|items"));
+  single.View().SetFileName(QString::fromStdString(next));
+  EXPECT_EQ(single.View().ValueNodePath(), "{}");
+  // Changed on disk, the same file is read afresh.
+  Write("next.json", "{\"only\":[{\"id\":1}]}");
+  single.View().SetFileName(QString::fromStdString(next));
+  EXPECT_EQ(single.View().ValueNodePath(), "{}|only");
 }
 
 TEST_F(JsonSourcePage, StoredRecordsNodeIsFoundAgainWhenTheSessionIsLoaded) {
