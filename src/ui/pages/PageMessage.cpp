@@ -1,6 +1,5 @@
 #include "ui/pages/PageMessage.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -10,6 +9,11 @@ namespace lumbrix::ui {
 
 namespace {
 
+TPageMessageShower& Shower() {
+  static TPageMessageShower shower;
+  return shower;
+}
+
 TPageMessageSink& Sink() {
   static TPageMessageSink sink;
   return sink;
@@ -17,13 +21,20 @@ TPageMessageSink& Sink() {
 
 }  // namespace
 
-void ShowPageMessage(QWidget* parent, const QString& text) {
-  if (Sink()) {
-    Sink()(text);
+void ShowPageMessage(QWidget* parent, const QString& message) {
+  if (const TPageMessageShower& shower = Shower()) {
+    shower(parent, message);
     return;
   }
-  QMessageBox::information(parent ? parent->window() : nullptr,
-                           QApplication::applicationDisplayName(), text);
+  if (const TPageMessageSink& sink = Sink()) {
+    sink(message);
+    return;
+  }
+  QMessageBox::information(parent ? parent->window() : nullptr, "Lumbrix", message);
+}
+
+TPageMessageShower SetPageMessageShower(TPageMessageShower shower) {
+  return std::exchange(Shower(), std::move(shower));
 }
 
 TPageMessageSink SetPageMessageSink(TPageMessageSink sink) {
