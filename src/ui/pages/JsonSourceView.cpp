@@ -34,10 +34,27 @@ namespace {
 
 constexpr int kPreviewRows = 10;
 constexpr int kMaxColumnWidth = 200;
+// Characters of a value a preview cell shows: a member holding a large array reads as its
+// whole JSON text, which a grid cell need not carry.
+constexpr qsizetype kMaxCellLength = 1000;
 const QString kOnChange = QStringLiteral("OnChange");
 
 QString Quoted(const QString& text) {
   return '"' + text + '"';
+}
+
+QString CellText(std::string_view value) {
+  // Cut before decoding, on a character boundary, so a huge value is never copied whole.
+  std::size_t end = std::min<std::size_t>(value.size(), kMaxCellLength * 4);
+  while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(end));
+  if (text.size() > kMaxCellLength || end < value.size()) {
+    text.truncate(kMaxCellLength);
+    text += QStringLiteral("...");
+  }
+  return text;
 }
 
 // Sets a flag for the length of a scope.
@@ -158,45 +175,112 @@ void TJsonSourceView::FileEditFinished() {
     return;
   }
   FOpenWhenTyped = false;
-  if (!FileName().isEmpty()) {
+  if (FileName().isEmpty()) {
+    return;
+  }
+  // A page showing a file chosen elsewhere (the folder's first file) keeps the records node
+  // chosen in the file before: every file of the set is read with that one path, so a new
+  // first file must not silently put the automatic choice in its place.
+  if (!FDataFile->isEnabled() && FValueNodeChosen && !FValueNodePath.empty()) {
+    OpenFileAtValueNode();
+  } else {
     OpenFile();
   }
 }
 
-void TJsonSourceView::OpenFile() {
+bool TJsonSourceView::BeginOpen() {
   if (!FileExists()) {
     ShowMessage("Json File: " + Quoted(FileName()) + " not exists.");
-    return;
+    return false;
   }
-  TWaitCursor wait;
+  FOpenedFile = FileName();
+  FOpenedStamp = GetFileStamp(FOpenedFile.toStdString());
   FTextStale = true;
   if (FShowAs->currentIndex() == 1) {
     LoadTextPreview();
   }
-  {
-    TFlagScope moving(FMovingTree);
-    BuildTreeRoot();
-    AutoSelect();
-  }
+  return true;
+}
+
+void TJsonSourceView::PaintTree() {
   // The tree shows before the preview reads the first rows, which can take long.
   if (FNodes->isVisible()) {
     FNodes->doItemsLayout();
     FNodes->viewport()->repaint();
   }
-  // The selection the page arrived at counts as the user's, unless loading silenced it.
-  if (TEventSlot* slot = TEventSlot::Find(FNodes, kOnChange)) {
-    slot->Fire();
+}
+
+bool TJsonSourceView::TreeEventsLive() const {
+  const TEventSlot* slot = TEventSlot::Find(FNodes, kOnChange);
+  return slot && slot->Handler();
+}
+
+void TJsonSourceView::OpenFile() {
+  if (!BeginOpen()) {
+    return;
+  }
+  TWaitCursor wait;
+  bool listed = false;
+  {
+    TFlagScope moving(FMovingTree);
+    listed = BuildTreeRoot() && AutoSelect();
+  }
+  if (!listed) {
+    // The file's own error is shown; the rows of the file shown before are not its rows.
+    ClearPreview();
+    return;
+  }
+  PaintTree();
+  // The selection the page arrived at counts as the user's, unless loading silenced it; but
+  // it was not chosen by anyone, so a later file may choose again.
+  if (TreeEventsLive()) {
+    NodeSelected();
+  }
+  FValueNodeChosen = false;
+}
+
+void TJsonSourceView::OpenFileAtValueNode() {
+  if (!BeginOpen()) {
+    return;
+  }
+  TWaitCursor wait;
+  bool listed = false;
+  {
+    TFlagScope moving(FMovingTree);
+    listed = BuildTreeRoot();
+  }
+  if (!listed) {
+    ClearPreview();
+    return;
+  }
+  PaintTree();
+  NavigateToValueNode();
+  if (TreeEventsLive()) {
+    DoChange(FNodes);
   }
 }
 
 void TJsonSourceView::SetFileName(const QString& fileName) {
+  const QString name = fileName.trimmed();
+  if (!name.isEmpty() && name == FOpenedFile && FileName() == name &&
+      GetFileStamp(name.toStdString()) == FOpenedStamp) {
+    return;
+  }
   {
     // The edit's own change handling would open the file a second time.
     const QSignalBlocker blocker(FDataFile);
     FDataFile->SetFileName(fileName);
   }
   FOpenWhenTyped = false;
-  if (!FileName().isEmpty()) {
+  if (FileName().isEmpty()) {
+    return;
+  }
+  // A page showing a file chosen elsewhere (the folder's first file) keeps the records node
+  // chosen in the file before: every file of the set is read with that one path, so a new
+  // first file must not silently put the automatic choice in its place.
+  if (!FDataFile->isEnabled() && FValueNodeChosen && !FValueNodePath.empty()) {
+    OpenFileAtValueNode();
+  } else {
     OpenFile();
   }
 }
@@ -226,7 +310,7 @@ void TJsonSourceView::ShowAsChanged() {
   FNodes->setVisible(!asFile);
 }
 
-void TJsonSourceView::BuildTreeRoot() {
+bool TJsonSourceView::BuildTreeRoot() {
   FModel->Clear();
   std::string marker;
   try {
@@ -234,9 +318,10 @@ void TJsonSourceView::BuildTreeRoot() {
     marker = FNodeSource->RootMarker();
   } catch (const std::exception& error) {
     ShowMessage(QString::fromStdString(error.what()));
-    return;
+    return false;
   }
   FNodes->SelectNode(FModel->SetRoot(marker));
+  return true;
 }
 
 bool TJsonSourceView::LoadChildren(const QModelIndex& index) {
@@ -257,10 +342,10 @@ bool TJsonSourceView::LoadAndExpand(const QModelIndex& index) {
   return true;
 }
 
-void TJsonSourceView::AutoSelect() {
+bool TJsonSourceView::AutoSelect() {
   const QModelIndex root = FModel->Root();
   if (!root.isValid() || !LoadAndExpand(root)) {
-    return;
+    return false;
   }
   const std::string marker = FModel->Caption(root);
   const int children = FModel->rowCount(root);
@@ -272,6 +357,15 @@ void TJsonSourceView::AutoSelect() {
     FNodes->SelectNode(first);
   }
   FNodes->scrollToTop();
+  return true;
+}
+
+void TJsonSourceView::ClearPreview() {
+  FValueNode->clear();
+  FRows->clear();
+  FSheet->clear();
+  FSheet->setRowCount(0);
+  FSheet->setColumnCount(0);
 }
 
 void TJsonSourceView::NodeExpanded(const QModelIndex& index) {
@@ -291,6 +385,7 @@ void TJsonSourceView::NodeSelected() {
     return;
   }
   FValueNodePath = FModel->NodePath(selected);
+  FValueNodeChosen = true;
   RefreshPreview();
   DoChange(FNodes);
 }
@@ -319,6 +414,7 @@ void TJsonSourceView::SetSubLevel(int level) {
 
 void TJsonSourceView::SetValueNode(const std::string& path) {
   FValueNodePath = path;
+  FValueNodeChosen = !path.empty();
   NavigateToValueNode();
 }
 
@@ -416,7 +512,7 @@ void TJsonSourceView::FillSheet() {
     }
     FSheet->setItem(r, 0, number);
     for (int c = 0; c < columns; ++c) {
-      FSheet->setItem(r, c + 1, new QTableWidgetItem(QString::fromUtf8(FReader.ColumnValue(c))));
+      FSheet->setItem(r, c + 1, new QTableWidgetItem(CellText(FReader.ColumnValue(c))));
     }
   }
   FSheet->resizeColumnsToContents();

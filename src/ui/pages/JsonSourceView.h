@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/SafeFile.h"
 #include "source/json/JsonReader.h"
 #include "ui/framework/DataConvertView.h"
 #include "ui/pages/JsonNodeSource.h"
@@ -43,7 +44,11 @@ class TJsonSourceView : public TDataConvertView {
 
   // Reads the file into the page: text preview, tree root, automatic selection.
   void OpenFile();
-  // Sets the edit, then opens the file (nothing to open for an empty name).
+  // Sets the edit, then opens the file (nothing to open for an empty name). The file the page
+  // shows already, unchanged on disk, is not opened again: handing the folder's first file
+  // over a second time keeps the records node the user chose in it. With the edit disabled
+  // (the file is the folder's), a records node the user chose (or a session stored) is kept
+  // and found in the new file instead of choosing one automatically.
   void SetFileName(const QString& fileName);
   // The edit's text, trimmed.
   QString FileName() const;
@@ -65,9 +70,18 @@ class TJsonSourceView : public TDataConvertView {
   void NodeSelected();
   void SublevelChanged();
 
+  // Checks the file and notes what is opened; false (with the message shown) when missing.
+  bool BeginOpen();
+  // Opens the file and follows the records node kept from the file before.
+  void OpenFileAtValueNode();
+  void PaintTree();
+  // Whether the tree's selection event is hooked, that is, not silenced by loading.
+  bool TreeEventsLive() const;
   void LoadTextPreview();
-  void BuildTreeRoot();
-  void AutoSelect();
+  // False when the file could not be listed (the message is shown).
+  bool BuildTreeRoot();
+  bool AutoSelect();
+  void ClearPreview();
   void NavigateToValueNode();
   // False when the node's children could not be listed (the message is shown).
   bool LoadChildren(const QModelIndex& index);
@@ -91,6 +105,11 @@ class TJsonSourceView : public TDataConvertView {
   // For display only: the session's own reader belongs to its options.
   TJsonReader FReader;
   std::string FValueNodePath;
+  // Chosen by the user or loaded from a session, rather than picked by opening the file.
+  bool FValueNodeChosen = false;
+  // The file the tree shows, as it was when opened.
+  QString FOpenedFile;
+  TFileStamp FOpenedStamp;
   // The text preview is read when it is first shown after a file was opened.
   bool FTextStale = false;
   // A typed name of no existing file, opened (and reported) once typing is finished.

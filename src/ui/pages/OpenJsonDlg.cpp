@@ -39,7 +39,7 @@ QsciScintilla* NewFileContent(QWidget* parent) {
   lexer->setFont(QFont(QStringLiteral("Monospace"), 9));
   editor->setLexer(lexer);
   editor->setMarginType(0, QsciScintilla::NumberMargin);
-  editor->setMarginWidth(0, QStringLiteral("000000"));
+  editor->setMarginWidth(0, QStringLiteral("00000"));
   editor->setVisible(false);
   return editor;
 }

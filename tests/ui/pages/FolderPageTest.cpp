@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/IniFile.h"
+#include "source/json/JsonSourceOptions.h"
 #include "source/text/FolderChoiceOptions.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
@@ -27,6 +28,7 @@
 #include "ui/pages/FolderChoiceView.h"
 #include "ui/pages/JsonSourceController.h"
 #include "ui/pages/JsonSourceUIPackage.h"
+#include "ui/pages/JsonSourceView.h"
 #include "ui/pages/OpenFolderDlg.h"
 #include "ui/pages/OpenJsonDlg.h"
 #include "ui/pages/PageMessage.h"
@@ -197,6 +199,45 @@ TEST_F(FolderPage, SettingsTravelToTheOptionsAndBack) {
   TFolderPage blank;
   blank.Controller.LoadSessionOptions();
   EXPECT_EQ(Messages, QStringList{"Please select a data folder."});
+}
+
+// In the folder wizard the folder page's change hands its first matching file to the
+// "Source Config" page, whose own file edit is disabled: the change is reported after the
+// options have scanned, so the first file is the one just found.
+TEST_F(FolderPage, ChangeHandsTheFirstFileToTheSourceConfigPage) {
+  test::TempDir other;
+  test::WriteWholeFile(other.File("0-empty.json"), "");
+  test::WriteWholeFile(other.File("1-orders.json"), "{\"orders\":[{\"id\":1},{\"id\":2}]}");
+  TFolderPage folder;
+  TOpenJsonDlg sampleDlg;
+  TJsonSourceUIPackage samplePackage;
+  samplePackage.SetSourceKind("SetTypeNTo1");
+  samplePackage.BindComponents(&sampleDlg);
+  TJsonSourceOptions sampleOptions;
+  TJsonSourceController sample;
+  sample.SetOptions(&sampleOptions);
+  sample.Init(&samplePackage);
+  folder.Controller.SetOnChange(
+      [&](QObject*) { sample.SetFileName(folder.Options.GetFirstItem()); });
+
+  folder.SetFolder(Dir.Path().string());
+  folder.Package.FPreview->click();
+  EXPECT_EQ(samplePackage.FDataFile->FileName().toStdString(), Dir.File("a.json"));
+  EXPECT_EQ(samplePackage.FRows->text(), "1 Rows");
+
+  // "Next" without "Preview" scans, and the sample follows the new folder's first
+  // non-empty file.
+  folder.SetFolder(other.Path().string());
+  EXPECT_TRUE(folder.Controller.Validate());
+  EXPECT_EQ(folder.Package.FFileCount->text(), "Files : 2");
+  EXPECT_EQ(samplePackage.FDataFile->FileName().toStdString(), other.File("1-orders.json"));
+  EXPECT_EQ(sample.JsonView()->ValueNodePath(), "{}|orders");
+  EXPECT_EQ(samplePackage.FRows->text(), "2 Rows");
+  EXPECT_TRUE(sample.Validate());
+  sample.SaveSessionOptions();
+  EXPECT_EQ(sampleOptions.SourceFile, other.File("1-orders.json"));
+  EXPECT_EQ(sampleOptions.DataItem(), "{}|orders");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 
 // The wizards make the source pages, packages and controllers by name; every package fits

@@ -196,6 +196,57 @@ TEST_F(JsonSourcePage, LongArrayListsTenElementsThenMore) {
   EXPECT_EQ(page.Model().NodePath(more), "{}|many^10");
   EXPECT_FALSE(page.Model().hasChildren(more));
   EXPECT_EQ(page.Model().NodePath(page.Model().index(3, 0, page.Node("{}|many"))), "{}|many^3");
+  // The preview shows ten rows of the twelve.
+  EXPECT_EQ(page.Package.FRows->text(), "12 Rows");
+  EXPECT_EQ(page.Package.FSheet->rowCount(), 10);
+
+  // The root as the records node: one row whose cell holds the array's text, cut short.
+  std::string big = "{\"a\":1,\"big\":[";
+  for (int i = 0; i < 500; ++i)
+    big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  const std::string bigFile = Write("big.json", big + "]}");
+  page.View().SetFileName(QString::fromStdString(bigFile));
+  EXPECT_EQ(page.SelectedPath(), "{}");
+  EXPECT_EQ(page.Cell(0, 2).size(), 1003);
+  EXPECT_TRUE(page.Cell(0, 2).endsWith("..."));
+}
+
+// The "Source Config" page of the folder wizard shows the folder's first file: the records
+// node chosen there holds for every file of the set, so a file handed over later keeps it.
+TEST_F(JsonSourcePage, HandedOverFilesKeepTheChosenRecordsNode) {
+  const std::string file = Write("orders.json", kOrders);
+  const std::string next = Write("next.json", "{\"x\":1,\"items\":[{\"id\":7},{\"id\":8}]}");
+  const std::string other = Write("other.json", "{\"x\":1,\"rows\":[{\"id\":7}]}");
+  TJsonPage page("SetTypeNTo1");
+  page.Controller.SetOnChange([](QObject*) {});
+  page.Controller.SetFileName(file);
+  EXPECT_EQ(page.View().ValueNodePath(), "{}");
+  page.Package.FNodes->SelectNode(page.Node("{}|items"));
+  page.Controller.SetFileName(file);
+  EXPECT_EQ(page.SelectedPath(), "{}|items");
+
+  page.Controller.SetFileName(next);
+  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
+  EXPECT_EQ(page.SelectedPath(), "{}|items");
+  EXPECT_EQ(page.Package.FRows->text(), "2 Rows");
+  EXPECT_EQ(page.Options.SourceFile, next);
+  EXPECT_EQ(page.Options.DataItem(), "{}|items");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+  page.Controller.SetFileName(other);
+  EXPECT_EQ(Messages, QStringList{"Node: \"items\" not exists."});
+  EXPECT_EQ(page.View().ValueNodePath(), "{}|items");
+
+  // The one-file page opens a new file as the user opens it: with the automatic choice.
+  TJsonPage single;
+  single.View().SetFileName(QString::fromStdString(file));
+  single.Package.FNodes->SelectNode(single.Node("{}|items"));
+  single.View().SetFileName(QString::fromStdString(next));
+  EXPECT_EQ(single.View().ValueNodePath(), "{}");
+  // Changed on disk, the same file is read afresh.
+  Write("next.json", "{\"only\":[{\"id\":1}]}");
+  single.View().SetFileName(QString::fromStdString(next));
+  EXPECT_EQ(single.View().ValueNodePath(), "{}|only");
 }
 
 TEST_F(JsonSourcePage, StoredRecordsNodeIsFoundAgainWhenTheSessionIsLoaded) {
@@ -313,6 +364,19 @@ TEST_F(JsonSourcePage, MissingFilesAndEmptyNamesAreReportedAndRefused) {
   Messages.clear();
   EXPECT_TRUE(sample.Controller.Validate());
   EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(JsonSourcePage, FileThatIsNotJsonIsReportedOnce) {
+  for (const char* content : {"{\"a\":1,\"b\":}", "just some text\n"}) {
+    SCOPED_TRACE(content);
+    Messages.clear();
+    const std::string file = Write("broken.json", content);
+    TJsonPage page;
+    page.View().SetFileName(QString::fromStdString(file));
+    EXPECT_EQ(Messages.size(), 1) << Messages.join('\n').toStdString();
+    EXPECT_FALSE(page.Model().hasChildren(page.Model().Root()));
+    EXPECT_EQ(page.Package.FSheet->rowCount(), 0);
+  }
 }
 
 TEST_F(JsonSourcePage, TypedNameOpensOnceTypingIsDone) {
