@@ -27,6 +27,8 @@ namespace lumbrix::ui {
 TOpenUrlDlg::TOpenUrlDlg(QWidget* parent) : TSourceUrlDlg(parent) {
   setObjectName("OpenUrlDlg");
   FSourceType = "Json";
+  // The first page of its wizard.
+  BackButton()->hide();
   BuildControls();
   FMonitor = std::make_unique<TDownloadProgressMonitor>(this, pgSaveFile, lblMessage, lblPercent,
                                                         lblNotify);
