@@ -337,6 +337,9 @@ TEST_F(SetTableDlgTest, NextRefusesWithItsMessages) {
   target.Page.findChild<QPushButton*>("btnSelectAll")->click();
   for (int row = 0; row < rows.rowCount(); ++row)
     EXPECT_TRUE(rows.GetInclude(row));
+  // The grid's check box hands over a check state.
+  rows.setData(rows.index(1, M::kInclude), QVariant::fromValue(Qt::Unchecked), Qt::CheckStateRole);
+  EXPECT_FALSE(rows.GetInclude(1));
 }
 
 TEST_F(SetTableDlgTest, FieldMapSavesAndLoadsBack) {
