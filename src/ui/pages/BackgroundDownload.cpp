@@ -49,7 +49,13 @@ TBackgroundDownload::TResult TBackgroundDownload::Run(const std::string& url,
   });
   if (!done)
     loop.exec(QEventLoop::AllEvents);
+  // The loop also ends when the application quits: the download is stopped then, and its
+  // last report, queued by the worker's final act, is taken here rather than left behind.
+  if (!done)
+    FDownloader.Stop();
   FThread.join();
+  if (!done)
+    FMonitor.Drain();
   FRunning = false;
   return result;
 }

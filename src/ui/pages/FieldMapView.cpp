@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "ui/main/ErrorDisplay.h"
 #include "ui/pages/FieldMapModel.h"
 #include "ui/pages/FieldMapUIPackage.h"
 #include "ui/pages/PageMessage.h"
@@ -177,9 +178,10 @@ void TFieldMapView::SetTableFieldWithNull(int row, const QString& name) {
 
 TTableFieldMapView::TTableFieldMapView(TFieldMapUIPackage& package, bool showAllColumns)
     : TFieldMapView(package, showAllColumns) {
+  // The pick arrives inside the grid's own event handling, which an error must not leave.
   connect(&Model(), &TFieldMapModel::TableFieldPicked, this, [this](int row, const QString& name) {
     if (FOnFieldPicked)
-      FOnFieldPicked(row, name);
+      RunGuarded(Grid(), [&] { FOnFieldPicked(row, name); });
   });
 }
 

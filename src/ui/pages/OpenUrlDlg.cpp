@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/Errors.h"
+#include "base/Log.h"
 #include "base/UserFolders.h"
 #include "source/download/FileDownloader.h"
 #include "ui/framework/FileNameEdit.h"
@@ -27,6 +28,8 @@ namespace lumbrix::ui {
 TOpenUrlDlg::TOpenUrlDlg(QWidget* parent) : TSourceUrlDlg(parent) {
   setObjectName("OpenUrlDlg");
   FSourceType = "Json";
+  // The first page of its wizard.
+  BackButton()->hide();
   BuildControls();
   FMonitor = std::make_unique<TDownloadProgressMonitor>(this, pgSaveFile, lblMessage, lblPercent,
                                                         lblNotify);
@@ -36,7 +39,8 @@ TOpenUrlDlg::TOpenUrlDlg(QWidget* parent) : TSourceUrlDlg(parent) {
   FBackground = std::make_unique<TBackgroundDownload>(*FDownloader, *FMonitor);
   connect(edtUrl, &QLineEdit::textChanged, this, &TOpenUrlDlg::UrlChanged);
   connect(edtSaveToFileName, &TFileNameEdit::changed, this, &TOpenUrlDlg::ForgetDownload);
-  connect(btnSaveFile, &QPushButton::clicked, this, &TOpenUrlDlg::SaveFile);
+  connect(btnSaveFile, &QPushButton::clicked, this,
+          [this] { RunGuarded(this, [this] { SaveFile(); }); });
   connect(btnStopSave, &QPushButton::clicked, this, &TOpenUrlDlg::StopSave);
 }
 
@@ -115,8 +119,15 @@ bool TOpenUrlDlg::Downloading() const {
 }
 
 void TOpenUrlDlg::UrlChanged() {
-  const std::string folder =
-      FProposalFolder.isEmpty() ? GetAppDataFolder("Lumbrix") : FProposalFolder.toStdString();
+  std::string folder = FProposalFolder.toStdString();
+  if (folder.empty()) {
+    try {
+      folder = GetAppDataFolder("Lumbrix");
+    } catch (const std::exception& e) {
+      // No per-user folder: the name alone, for the user to place.
+      TLog::GetLogger("Global").Error(std::string("TOpenUrlDlg, ") + e.what());
+    }
+  }
   SetSaveToFileName(QString::fromStdString(
       ProposeSaveToFileName(GetUrl().toStdString(), FSourceType.toStdString(), folder)));
   ForgetDownload();

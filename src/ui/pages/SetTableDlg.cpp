@@ -57,8 +57,9 @@ QWidget* TSetTableDlg::BuildTargetBox() {
   lblUpdateKey = Named(Caption("Update Key", cbbUpdateKey, box), "lblUpdateKey", "Update Key");
   lblUpdateKey->hide();
   cbbUpdateKey->hide();
-  for (QComboBox* combo : {cbbDestSchema, cbbDestTable, cbbLoadType, cbbUpdateKey})
+  for (QComboBox* combo : {cbbDestSchema, cbbDestTable, cbbUpdateKey})
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbbLoadType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbbDestSchema->setMinimumContentsLength(20);
   cbbDestTable->setMinimumContentsLength(30);
   cbbUpdateKey->setMinimumContentsLength(16);
@@ -99,13 +100,16 @@ QWidget* TSetTableDlg::BuildFieldMap() {
   grdFields->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   grdFields->verticalHeader()->setDefaultSectionSize(grdFields->fontMetrics().height() + 10);
-  // The widths the columns were laid out with, widened where a header needs more room.
-  const int widths[] = {44, 79, 85, 108, 52};
+  // The layout's proportions, in units of an average character so they follow the font;
+  // never narrower than the header.
+  const int chars[] = {6, 20, 20, 20, 8};
+  const int unit = grdFields->fontMetrics().averageCharWidth();
   QHeaderView* header = grdFields->horizontalHeader();
   for (int column = 0; column < TFieldMapModel::kColumnCount; ++column) {
     const QString title = FFieldsModel->headerData(column, Qt::Horizontal).toString();
     grdFields->setColumnWidth(
-        column, std::max(widths[column], header->fontMetrics().horizontalAdvance(title) + 24));
+        column,
+        std::max(chars[column] * unit, header->fontMetrics().horizontalAdvance(title) + 24));
   }
   header->setStretchLastSection(true);
 

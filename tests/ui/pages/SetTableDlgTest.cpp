@@ -36,6 +36,7 @@
 #include "ui/dialogs/SqlMessageForm.h"
 #include "ui/pages/FieldMapModel.h"
 #include "ui/pages/FieldMapUIPackage.h"
+#include "ui/pages/FieldMapView.h"
 #include "ui/pages/PageMessage.h"
 #include "ui/pages/SetTableDlg.h"
 #include "ui/pages/TableDestController.h"
@@ -265,6 +266,34 @@ TEST_F(SetTableDlgTest, PickingAFieldGuessesItsFormat) {
   EXPECT_EQ(rows.GetFormat(2), dateFormat);
   rows.setData(rows.index(2, M::kTableField), "no such field");
   EXPECT_EQ(rows.GetTableField(2), "");
+
+  // Through the grid's own list editor, as a user picks.
+  QTableView* grid = target.Page.FieldsGrid();
+  target.Page.show();
+  grid->setCurrentIndex(rows.index(2, M::kTableField));
+  grid->edit(rows.index(2, M::kTableField));
+  auto* list = grid->findChild<QComboBox*>("clmFieldNameEditor");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->accessibleName(), "Table Field");
+  list->setCurrentIndex(list->findText("day"));
+  emit list->activated(list->currentIndex());
+  EXPECT_EQ(rows.GetTableField(2), "day");
+  EXPECT_EQ(rows.GetFormat(2), dateFormat);
+}
+
+TEST_F(SetTableDlgTest, FormatColumnHiddenWithoutFormats) {
+  TSetTableDlg page;
+  TFieldMapUIPackage package;
+  package.BindComponents(&page);
+  QTableView* grid = page.FieldsGrid();
+  const int format = grid->columnWidth(M::kFormat);
+  const int file = grid->columnWidth(M::kFileColumn);
+  const int field = grid->columnWidth(M::kTableField);
+  TTableFieldMapView view(package, true);
+  view.SetDateFormats({});
+  EXPECT_TRUE(grid->isColumnHidden(M::kFormat));
+  EXPECT_EQ(grid->columnWidth(M::kFileColumn), file + (format + 1) / 2);
+  EXPECT_EQ(grid->columnWidth(M::kTableField), field + (format + 1) / 2);
 }
 
 TEST_F(SetTableDlgTest, NextRefusesWithItsMessages) {
@@ -308,6 +337,9 @@ TEST_F(SetTableDlgTest, NextRefusesWithItsMessages) {
   target.Page.findChild<QPushButton*>("btnSelectAll")->click();
   for (int row = 0; row < rows.rowCount(); ++row)
     EXPECT_TRUE(rows.GetInclude(row));
+  // The grid's check box hands over a check state.
+  rows.setData(rows.index(1, M::kInclude), QVariant::fromValue(Qt::Unchecked), Qt::CheckStateRole);
+  EXPECT_FALSE(rows.GetInclude(1));
 }
 
 TEST_F(SetTableDlgTest, FieldMapSavesAndLoadsBack) {
