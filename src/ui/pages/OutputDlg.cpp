@@ -64,6 +64,9 @@ void TOutputDlg::BuildProgress() {
   FMemOutput = Named(new QPlainTextEdit(area), "memOutput", "Output");
   FMemOutput->setReadOnly(true);
   FMemOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A run allowed any number of errors writes a few lines per bad row; the window keeps the
+  // latest ones (the log file has them all) rather than growing without end.
+  FMemOutput->setMaximumBlockCount(100000);
   lblOutput->setBuddy(FMemOutput);
 
   auto* bar = new QHBoxLayout;
