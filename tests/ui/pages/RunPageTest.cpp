@@ -334,6 +334,33 @@ TEST_F(RunPageTest, StopDuringAMillionRowImportEndsItAndTheCountsAgree) {
   EXPECT_NE(QApplication::applicationDisplayName(), "LumbrixConvert Stop");
 }
 
+TEST_F(RunPageTest, ALostConnectionThatCannotBeReopenedLeavesThePageReadyForAnotherTry) {
+  LoadSession(5);
+  MakePage();
+  TDBConnection& connection =
+      TDBConvertApp::GetDBConvertApp().DestDBFactory()->GetLogon().GetConnection();
+  connection.Disconnect();
+  connection.SetDatabase(Dir.File("gone/shop.db"));
+  std::string shown;
+  {
+    TModalDriver user({[&shown](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->text().toStdString();
+      box->close();
+    }});
+    EXPECT_FALSE(RunFromThePage());
+    EXPECT_EQ(user.Remaining(), 0u);
+  }
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{""});  // the run never started
+  EXPECT_EQ(ButtonStates(), "10111");
+
+  connection.SetDatabase(FDatabase);
+  ASSERT_TRUE(RunFromThePage());
+  EXPECT_EQ(TableRows(), 5);
+}
+
 TEST_F(RunPageTest, FolderRunCountsFilesOnTheBatchDisplay) {
   test::WriteFileCreatingFolders(Dir.File("in/a.json"), test::IdNameJsonLines(1, 2));
   test::WriteFileCreatingFolders(Dir.File("in/b.json"), "this is not JSON at all");
