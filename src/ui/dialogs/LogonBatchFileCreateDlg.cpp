@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -86,16 +87,17 @@ QLineEdit* TLogonBatchFileCreateDlg::AddFileRow(QGridLayout* grid, int row, cons
   auto* label = new QLabel(caption, this);
   auto* edit = Named(new QLineEdit(this), editName, caption);
   label->setBuddy(edit);
-  auto* browse = Named(new QPushButton("...", this), buttonName, "Browse " + caption);
+  auto* browse = Named(new QToolButton(this), buttonName, "Browse " + caption);
+  browse->setText("...");
   grid->addWidget(label, row, 0);
   grid->addWidget(edit, row, 1);
   grid->addWidget(browse, row, 2);
   if (row == 0)
-    connect(browse, &QPushButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseSessionFile);
+    connect(browse, &QToolButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseSessionFile);
   else if (row == 1)
-    connect(browse, &QPushButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseLogFile);
+    connect(browse, &QToolButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseLogFile);
   else
-    connect(browse, &QPushButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseBatchFile);
+    connect(browse, &QToolButton::clicked, this, &TLogonBatchFileCreateDlg::BrowseBatchFile);
   return edit;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/framework/NamedWidget.h"
@@ -30,7 +31,8 @@ TSessionSaveDlg::TSessionSaveDlg(const TSessionSaveRequest& request, QWidget* pa
   auto* lblFileName = new QLabel("Session File", this);
   FEdtFileName = Named(new QLineEdit(this), "edtFileName", "Session File");
   lblFileName->setBuddy(FEdtFileName);
-  FBtnBrowse = Named(new QPushButton("...", this), "btnBrowse", "Browse");
+  FBtnBrowse = Named(new QToolButton(this), "btnBrowse", "Browse");
+  FBtnBrowse->setText("...");
   FBtnOK = Named(new QPushButton("OK", this), "btnOK", "OK");
   FBtnCancel = Named(new QPushButton("Cancel", this), "btnCancel", "Cancel");
   FBtnSaveAndMakeBatch = Named(new QPushButton("Save && Make Batch File", this),
@@ -55,7 +57,7 @@ TSessionSaveDlg::TSessionSaveDlg(const TSessionSaveRequest& request, QWidget* pa
   layout->addLayout(buttons);
   resize(560, sizeHint().height());
 
-  connect(FBtnBrowse, &QPushButton::clicked, this, &TSessionSaveDlg::Browse);
+  connect(FBtnBrowse, &QToolButton::clicked, this, &TSessionSaveDlg::Browse);
   connect(FBtnOK, &QPushButton::clicked, this, [this] { Finish(TSessionSaveChoice::Ok); });
   connect(FBtnSaveAndMakeBatch, &QPushButton::clicked, this,
           [this] { Finish(TSessionSaveChoice::SaveAndMakeBatchFile); });

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace lumbrix::ui {
 
@@ -39,7 +40,7 @@ class TSessionSaveDlg : public QDialog {
   TSessionSaveChoice FChoice = TSessionSaveChoice::Cancel;
   QLabel* FLblDescription = nullptr;
   QLineEdit* FEdtFileName = nullptr;
-  QPushButton* FBtnBrowse = nullptr;
+  QToolButton* FBtnBrowse = nullptr;
   QPushButton* FBtnOK = nullptr;
   QPushButton* FBtnCancel = nullptr;
   QPushButton* FBtnSaveAndMakeBatch = nullptr;

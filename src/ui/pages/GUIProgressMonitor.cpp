@@ -89,17 +89,16 @@ std::string TGUIProgressMonitor::SummaryText(std::int64_t position, std::int64_t
 }
 
 QString TGUIProgressMonitor::RateText(std::int64_t position, const std::string& unit,
-                                      double elapsedMs) {
-  // Below a tenth of a second the figure says more about the clock than about the run.
-  if (elapsedMs < 100 || position <= 0)
+                                      double elapsedMs, double minElapsedMs) {
+  if (elapsedMs <= 0 || elapsedMs < minElapsedMs || position <= 0)
     return {};
   const auto perSecond = static_cast<qlonglong>(std::llround(position * 1000.0 / elapsedMs));
   return QLocale(QLocale::English).toString(perSecond) + " " + QString::fromStdString(unit) + "/s";
 }
 
-void TGUIProgressMonitor::ShowRate(std::int64_t position) {
+void TGUIProgressMonitor::ShowRate(std::int64_t position, double minElapsedMs) {
   if (FRateLabel)
-    FRateLabel->setText(RateText(position, FUnitText, GetTickMs() - StartTick));
+    FRateLabel->setText(RateText(position, FUnitText, GetTickMs() - StartTick, minElapsedMs));
 }
 
 void TGUIProgressMonitor::SetPosition(std::int64_t position) {
@@ -110,7 +109,7 @@ void TGUIProgressMonitor::SetPosition(std::int64_t position) {
     FPercentLabel->setText(PercentText(position, FTotal));
   const double elapsed = GetTickMs() - StartTick;
   SetSummaryText(SummaryText(position, FTotal, FUnitText, elapsed));
-  ShowRate(position);
+  ShowRate(position, 100);
 }
 
 void TGUIProgressMonitor::SetFinished(std::int64_t position) {
@@ -119,7 +118,8 @@ void TGUIProgressMonitor::SetFinished(std::int64_t position) {
     FProgressBar->setMaximum(BarValue(position));
   if (FTotal > 0 && FPercentLabel)
     FPercentLabel->setText(PercentText(position, FTotal));
-  ShowRate(position);
+  // The whole run's figure is worth showing however short the run was.
+  ShowRate(position, 0);
 }
 
 void TGUIProgressMonitor::Reset() {

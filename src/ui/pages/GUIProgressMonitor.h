@@ -48,12 +48,14 @@ class TGUIProgressMonitor : public TProgressMonitor {
   // "N unit / total unit    Elapsed: hh:mm:ss    Remaining: hh:mm:ss".
   static std::string SummaryText(std::int64_t position, std::int64_t total, const std::string& unit,
                                  double elapsedMs);
-  // "12,345 records/s", empty before a measurable time has passed.
-  static QString RateText(std::int64_t position, const std::string& unit, double elapsedMs);
+  // "12,345 records/s"; empty while less than minElapsedMs has passed, since early in a run
+  // the figure says more about the clock than about the run.
+  static QString RateText(std::int64_t position, const std::string& unit, double elapsedMs,
+                          double minElapsedMs = 100);
 
  private:
   void MoveBar(std::int64_t position);
-  void ShowRate(std::int64_t position);
+  void ShowRate(std::int64_t position, double minElapsedMs);
 
   QProgressBar* FProgressBar = nullptr;
   QLabel* FMessageLabel = nullptr;

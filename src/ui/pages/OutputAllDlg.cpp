@@ -22,6 +22,8 @@ TOutputAllDlg::TOutputAllDlg(QWidget* parent) : TOutputDlg(parent) {
   lblPercent->setMinimumWidth(lblPercent->fontMetrics().horizontalAdvance("100 %  "));
   lblPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* lblMessage = Named(new QLabel(area), "lblBatchMessage", "Files message");
+  for (QLabel* label : {lblNotify, lblMessage})
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* lblRows = new QLabel("Current file", area);
   auto* line = new QFrame(area);
   line->setFrameShape(QFrame::HLine);

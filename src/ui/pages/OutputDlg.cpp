@@ -31,6 +31,9 @@ QBoxLayout* LayoutHolding(QLayout* root, QWidget* widget) {
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
   auto* label = Named(new QLabel(parent), name, caption);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long line is cut at the page's edge (its hint holds all of it) instead of widening
+  // the page.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return label;
 }
 
@@ -52,12 +55,18 @@ void TOutputDlg::BuildProgress() {
   FLblPercent = NewLabel(area, "lblPercent", "Percent");
   FLblPercent->setMinimumWidth(FLblPercent->fontMetrics().horizontalAdvance("100 %  "));
   FLblPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  FLblPercent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   FLblMessage = NewLabel(area, "lblMessage", "Message");
+  // The closing summary names the source and the target: it gets a second line.
+  FLblMessage->setWordWrap(true);
   FLblSpeed = NewLabel(area, "lblSpeed", "Speed");
   auto* lblOutput = new QLabel("Output", area);
   FMemOutput = Named(new QPlainTextEdit(area), "memOutput", "Output");
   FMemOutput->setReadOnly(true);
   FMemOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A run allowed any number of errors writes a few lines per bad row; the window keeps the
+  // latest ones (the log file has them all) rather than growing without end.
+  FMemOutput->setMaximumBlockCount(100000);
   lblOutput->setBuddy(FMemOutput);
 
   auto* bar = new QHBoxLayout;

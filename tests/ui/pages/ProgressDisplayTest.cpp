@@ -69,6 +69,8 @@ TEST(GUIProgressMonitorTest, TextsAndArithmetic) {
   EXPECT_EQ(TGUIProgressMonitor::RateText(12345, "records", 1000), "12,345 records/s");
   EXPECT_EQ(TGUIProgressMonitor::RateText(500, "records", 2000), "250 records/s");
   EXPECT_EQ(TGUIProgressMonitor::RateText(500, "records", 50), "");  // too soon to tell
+  EXPECT_EQ(TGUIProgressMonitor::RateText(500, "records", 50, 0), "10,000 records/s");
+  EXPECT_EQ(TGUIProgressMonitor::RateText(500, "records", 0, 0), "");
 }
 
 TEST(GUIProgressMonitorTest, BarLabelsStepAndOpenEndedRuns) {

@@ -143,8 +143,11 @@ class RunPageTest : public ::testing::Test {
     FSessionFile = Dir.File("orders.jif");
     test::WriteWholeFile(FSessionFile,
                          "[Load]\nConvertType=JsonToTable\nSourceType=Json\nDestType=Table\n"
-                         "SourceFile=orders.json\nDataItem=[]\nSublevel=1\nDestTable=ORDERS\n"
-                         "DestFields=ID**|NAME**\n");
+                         "Columns=1|2\nSelectedColumnNames=id|name\nSourceFile=orders.json\n"
+                         "DataItem=[]\nSublevel=1\nDestTable=ORDERS\n"
+                         // As the program writes it: a run leaves these values as they are,
+                         // so closing the page does not ask to save.
+                         "DestFields=ID*integer**|NAME*varchar(40)**\n");
     TConvertApp& app = TConvertApp::GetConvertApp();
     Agent.reset();
     Session = app.SessionObjectFactory().LoadSession(FSessionFile);
@@ -276,12 +279,20 @@ TEST_F(RunPageTest, StopDuringAMillionRowImportEndsItAndTheCountsAgree) {
   MakePage();
   double clicked = 0;
   std::string statesAfterStop;
+  bool closedTooSoon = false;
   OnPump = [&] {
-    // The user presses "Stop" once the bar has passed 20,000 rows.
-    if (clicked == 0 && Page->findChild<QProgressBar*>("pbConvert")->value() >= 20000) {
+    const int position = Page->findChild<QProgressBar*>("pbConvert")->value();
+    // The window's own close button while rows go in changes nothing.
+    if (position >= 10000 && position < 20000)
+      Page->close();
+    closedTooSoon |= !Page->isVisible();
+    // The user presses "Stop" once the bar has passed 20,000 rows, then "Close" at once.
+    if (clicked == 0 && position >= 20000) {
       clicked = GetTickMs();
       Button("btnStop")->click();
       statesAfterStop = ButtonStates();
+      Button("btnClose")->click();
+      closedTooSoon |= !Page->isVisible();
     }
   };
   ASSERT_TRUE(RunFromThePage()) << Reported;
@@ -291,9 +302,14 @@ TEST_F(RunPageTest, StopDuringAMillionRowImportEndsItAndTheCountsAgree) {
       "pump came %.1f ms after the start, the longest gap between two was %.1f ms\n",
       RunReturned - clicked, FirstPumpAfter, LongestPumpGap);
 
-  // Back stays off until the run has returned; Close is offered at once.
+  // Back stays off until the run has returned; Close is offered at once, and closes the
+  // page only once the run has returned.
   EXPECT_EQ(statesAfterStop, "00100");
   EXPECT_EQ(ButtonStates(), "10111");
+  EXPECT_FALSE(closedTooSoon);
+  EXPECT_TRUE(Page->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Page->isVisible());
   EXPECT_EQ(QApplication::applicationDisplayName(), "LumbrixConvert Stop");
 
   const std::int64_t committed = TableRows();
@@ -312,9 +328,37 @@ TEST_F(RunPageTest, StopDuringAMillionRowImportEndsItAndTheCountsAgree) {
   OnPump = nullptr;
   LoadSession(10);
   Controller->SetSession(Session.get());
+  Page->show();
   ASSERT_TRUE(RunFromThePage());
   EXPECT_EQ(TableRows(), 10);
   EXPECT_NE(QApplication::applicationDisplayName(), "LumbrixConvert Stop");
+}
+
+TEST_F(RunPageTest, ALostConnectionThatCannotBeReopenedLeavesThePageReadyForAnotherTry) {
+  LoadSession(5);
+  MakePage();
+  TDBConnection& connection =
+      TDBConvertApp::GetDBConvertApp().DestDBFactory()->GetLogon().GetConnection();
+  connection.Disconnect();
+  connection.SetDatabase(Dir.File("gone/shop.db"));
+  std::string shown;
+  {
+    TModalDriver user({[&shown](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->text().toStdString();
+      box->close();
+    }});
+    EXPECT_FALSE(RunFromThePage());
+    EXPECT_EQ(user.Remaining(), 0u);
+  }
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(OutputLines(), std::vector<std::string>{""});  // the run never started
+  EXPECT_EQ(ButtonStates(), "10111");
+
+  connection.SetDatabase(FDatabase);
+  ASSERT_TRUE(RunFromThePage());
+  EXPECT_EQ(TableRows(), 5);
 }
 
 TEST_F(RunPageTest, FolderRunCountsFilesOnTheBatchDisplay) {
