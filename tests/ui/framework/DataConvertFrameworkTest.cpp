@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "session/DataConvertModel.h"
 #include "support/QtTestApp.h"
 #include "ui/framework/DataConvertController.h"
@@ -236,11 +237,18 @@ TEST_F(DataConvertFrameworkTest, LoadSaveAndValidateRecurseInTheirOrders) {
 }
 
 TEST_F(DataConvertFrameworkTest, FailuresInsideLoadAndSaveBecomeTheSessionErrors) {
+  TMemoryLogAppender log;
+  TLog::GetLogger().AddAppender(&log);
   TFakeController parent("p", FJournal), sub("s", FJournal);
   parent.Add(&sub);
   parent.Init(&FPackage);
   sub.FailLoad = true;
   EXPECT_EQ(ErrorOf([&] { parent.LoadSessionOptions(); }), "Can not load session");
+  TLog::GetLogger().RemoveAppender(&log);
+  // The cause is logged with the class that met it.
+  EXPECT_NE(log.Text().find("Class: TFakeController.LoadSessionOptions, load broke"),
+            std::string::npos)
+      << log.Text();
   sub.FailLoad = false;
   sub.FailSave = true;
   EXPECT_EQ(ErrorOf([&] { parent.SaveSessionOptions(); }), "Can not save session");
