@@ -43,6 +43,7 @@
 #include "session/SessionPrompt.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
+#include "ui/framework/WizardDlg.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/DBInfoDlg.h"
 #include "ui/main/DBObjectView.h"
@@ -53,7 +54,6 @@
 #include "ui/main/SelectSourceFileTypeDlg.h"
 #include "ui/main/StartTaskDlg.h"
 #include "ui/main/UserPrompts.h"
-#include "ui/framework/WizardDlg.h"
 
 namespace lumbrix::ui {
 namespace {
