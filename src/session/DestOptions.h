@@ -56,6 +56,9 @@ class TDestOptions : public TDataConvertModel {
   int GetFieldCount() const { return static_cast<int>(FFieldNames.size()); }
   // Owned by these options; null before CreateDataWriter.
   TDataWriter* GetDataWriter() const { return FDataWriter.get(); }
+  // Tells which fields take a date format and guesses it; owned, null only while a concrete
+  // class is being constructed.
+  TDateFormatMatcher* DateFormatMatcher() const { return FDateFormatMatcher.get(); }
 
   const std::vector<std::string>& FieldNames() const { return FFieldNames; }
   const TNameValueList& FieldFormats() const { return FFieldFormats; }

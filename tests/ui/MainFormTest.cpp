@@ -43,6 +43,7 @@
 #include "session/SessionPrompt.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
+#include "ui/framework/WizardDlg.h"
 #include "ui/main/AppSettings.h"
 #include "ui/main/DBInfoDlg.h"
 #include "ui/main/DBObjectView.h"
@@ -53,7 +54,6 @@
 #include "ui/main/SelectSourceFileTypeDlg.h"
 #include "ui/main/StartTaskDlg.h"
 #include "ui/main/UserPrompts.h"
-#include "ui/wizards/WizardFrame.h"
 
 namespace lumbrix::ui {
 namespace {
@@ -479,7 +479,7 @@ TEST_F(MainFormTest, SettingsDialogWritesTheDefaultFieldTypeToConfigIni) {
   EXPECT_NE(ini.find("DefaultFieldType=" + chosen.toStdString()), std::string::npos) << ini;
 }
 
-TEST_F(MainFormTest, ImportAsksForTheOriginFirstAndShowsTheWizardFrame) {
+TEST_F(MainFormTest, ImportAsksForTheOriginFirstAndOpensTheWizardOnItsFirstPage) {
   LogOn();
   // Cancel in "Select Convert Type": no wizard.
   int modals = 0;
@@ -492,20 +492,21 @@ TEST_F(MainFormTest, ImportAsksForTheOriginFirstAndShowsTheWizardFrame) {
               });
   EXPECT_EQ(modals, 1);
 
-  // "Url" and OK: the wizard's frame, whose Next waits for the pages.
-  QString wizardTitle, note;
-  bool nextEnabled = true;
+  // "Url" and OK: the wizard starts on the web-address page, the first of five steps.
+  QString pageTitle;
+  int steps = 0;
+  bool backHidden = false;
   QTimer wizardPoll;
   wizardPoll.setInterval(5);
   QObject::connect(&wizardPoll, &QTimer::timeout, [&] {
-    auto* frame = qobject_cast<TWizardFrame*>(QApplication::activeModalWidget());
-    if (!frame)
+    auto* page = qobject_cast<TWizardDlg*>(QApplication::activeModalWidget());
+    if (!page)
       return;
     wizardPoll.stop();
-    wizardTitle = frame->windowTitle();
-    note = frame->Note();
-    nextEnabled = frame->NextButton()->isEnabled();
-    frame->CancelButton()->click();
+    pageTitle = page->windowTitle();
+    steps = page->StepImage()->ItemCount();
+    backHidden = page->BackButton()->isHidden();
+    page->CancelButton()->click();
   });
   AnswerModal([this] { FForm->Import1To1(); },
               [&wizardPoll](QWidget* modal) {
@@ -515,9 +516,9 @@ TEST_F(MainFormTest, ImportAsksForTheOriginFirstAndShowsTheWizardFrame) {
                 wizardPoll.start();
                 modal->findChild<QPushButton*>("btnOK")->click();
               });
-  EXPECT_EQ(wizardTitle, "Import 1 File to 1 Table");
-  EXPECT_TRUE(note.contains("From: Url")) << note.toStdString();
-  EXPECT_FALSE(nextEnabled);
+  EXPECT_EQ(pageTitle, "Url");
+  EXPECT_EQ(steps, 5);
+  EXPECT_TRUE(backHidden);
 }
 
 TEST_F(MainFormTest, MenusToolBarAndNamesAreAsTheUserReadsThem) {

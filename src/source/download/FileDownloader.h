@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ class EDownloadStopped : public ELumbrixError {
 // target that is not an earlier download from the same address is kept as its backup, a
 // link or anything else that is no plain file is refused. A download that began on HTTPS
 // never follows a redirect to plain HTTP. TLS is 1.2 or newer, and certificates and host
-// names are always verified. Main thread only; one download at a time.
+// names are always verified. One download at a time, on any one thread; Stop may come from
+// another thread while it runs (a window downloads on a worker), so the monitor then hears
+// from both.
 class TFileDownloader {
  public:
   static constexpr const char* UserAgent =
@@ -93,7 +96,7 @@ class TFileDownloader {
   std::string FCAFile;
   std::int64_t FMaxBytes = kDefaultMaxBytes;
   std::string FKeptFileName;
-  bool FStopped = false;
+  std::atomic<bool> FStopped = false;
   std::int64_t FContentLength = 0;
   bool FLengthKnown = false;
   int FPseudoPosition = 0;

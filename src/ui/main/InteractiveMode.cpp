@@ -14,6 +14,7 @@
 #include "app/UserInterface.h"
 #include "base/Errors.h"
 #include "ui/dialogs/CreateTableDlg.h"
+#include "ui/dialogs/LogonBatchFileCreateDlg.h"
 #include "ui/framework/AppIcon.h"
 #include "ui/logon/LogonForms.h"
 #include "ui/main/MainForm.h"
@@ -93,9 +94,7 @@ TUserInterfaceHooks DesktopHooks() {
   static TMessageBoxSessionPrompt sessionPrompt;
   hooks.LogonPrompts = &logonPrompts;
   hooks.SessionPrompt = &sessionPrompt;
-  hooks.BatchFileDialog = [](TLogonBatchOptions&, const std::string&) {
-    ShowNotAvailableYet("The \"Create Batch File\" dialog");
-  };
+  hooks.BatchFileDialog = ShowLogonBatchFileDialog;
   hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
   AppendLogonWindowClasses(hooks.WindowClasses);
   AppendCreateTableWindowClass(hooks.WindowClasses);

@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "app/App.h"
+#include "app/LogonBatchFileCreator.h"
+#include "ui/dialogs/SessionSaveDlg.h"
 #include "ui/framework/NamedWidget.h"
 
 namespace lumbrix::ui {
@@ -56,21 +58,12 @@ std::string QtFilterOf(const std::string& filter) {
 
 TSessionSaveChoice TMessageBoxSessionPrompt::AskSaveFileName(const TSessionSaveRequest& request,
                                                              std::string& fileName) {
-  QFileDialog dialog(Owner(),
-                     request.Description.empty() ? "Save Session" : Text(request.Description));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(Text(QtFilterOf(request.Filter)));
-  dialog.setDefaultSuffix(Text(request.DefaultExt));
-  if (!request.FileName.empty())
-    dialog.selectFile(Text(request.FileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return TSessionSaveChoice::Cancel;
-  fileName = dialog.selectedFiles().first().toStdString();
-  return TSessionSaveChoice::Ok;
+  return TSessionSaveDlg::Ask(Owner(), request, fileName);
 }
 
-void TMessageBoxSessionPrompt::MakeBatchFile(const std::string&) {
-  ShowNotAvailableYet("The \"Create Batch File\" dialog");
+void TMessageBoxSessionPrompt::MakeBatchFile(const std::string& sessionFileName) {
+  if (TApp::Exists())
+    TDBConvertApp::GetDBConvertApp().BatchFileCreator().ShowDialog(sessionFileName);
 }
 
 void ShowNotAvailableYet(const std::string& what) {

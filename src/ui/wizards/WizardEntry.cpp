@@ -2,39 +2,59 @@
 
 #include <QFileInfo>
 
+#include <memory>
+#include <string>
+
+#include "base/Errors.h"
 #include "session/ConvertTypeOptions.h"
-#include "ui/wizards/WizardFrame.h"
+#include "session/SessionObjectFactory.h"
+#include "ui/framework/WizardRegistry.h"
+#include "ui/wizards/ConvertWizard.h"
+#include "ui/wizards/NToOneWizard.h"
+#include "ui/wizards/OneToOneWizard.h"
+#include "ui/wizards/SessionUIFactory.h"
 
 namespace lumbrix::ui {
 
 namespace {
 
-const char* const kPagesNote =
-    "The pages of this wizard are not part of this version yet; they come in a later one.";
+TConvertSessionObjectFactory& CoreFactory() {
+  TConvertSessionObjectFactory* factory = GlobalSessionObjectFactory();
+  if (factory == nullptr)
+    throw ELumbrixError("The session object factory is not available.");
+  return *factory;
+}
 
-void ShowFrame(QWidget* parent, const QString& title, const QString& detail) {
-  TWizardFrame frame(title, detail.isEmpty() ? kPagesNote : detail + "\n\n" + kPagesNote, parent);
-  frame.exec();
+std::unique_ptr<TConvertWizard> NewWizard(const TSessionUIFactory& factory,
+                                          const TConvertTypeOptions& options, QWidget* parent) {
+  if (options.IsNTo1())
+    return TNTo1Wizard::Create(factory, options, parent);
+  return T1To1Wizard::Create(factory, options, parent);
+}
+
+// The kind from the file's own section, else from its extension.
+std::unique_ptr<TConvertTypeOptions> SessionKind(const std::string& fileName) {
+  if (auto options = TConvertTypeOptions::CreateFromFile(fileName))
+    return options;
+  const std::string extension =
+      "." + QFileInfo(QString::fromStdString(fileName)).suffix().toStdString();
+  const std::string convertType = CoreFactory().GetConvertTypeOfExtension(extension);
+  if (convertType.empty())
+    throw ELumbrixError("Not a session file: " + fileName);
+  return TConvertTypeOptions::CreateFromConvertType(convertType);
 }
 
 }  // namespace
 
-QString WizardTitle(const QString& convertType) {
-  if (convertType == "JsonSetToTable")
-    return "Import N Files to 1 Table";
-  return "Import 1 File to 1 Table";
-}
-
 void RunNewImport(QWidget* parent, const TConvertTypeOptions& options) {
-  QString detail;
-  if (!options.SourceStoreType.empty())
-    detail = "From: " + QString::fromStdString(options.SourceStoreType);
-  ShowFrame(parent, WizardTitle(QString::fromStdString(options.ConvertType)), detail);
+  const TSessionUIFactory factory(CoreFactory(), TWizardRegistry::Instance());
+  NewWizard(factory, options, parent)->Execute();
 }
 
 void RunSession(QWidget* parent, const QString& fileName) {
-  const bool nTo1 = QFileInfo(fileName).suffix().compare("jin", Qt::CaseInsensitive) == 0;
-  ShowFrame(parent, WizardTitle(nTo1 ? "JsonSetToTable" : "JsonToTable"), "Session: " + fileName);
+  const TSessionUIFactory factory(CoreFactory(), TWizardRegistry::Instance());
+  const std::unique_ptr<TConvertTypeOptions> options = SessionKind(fileName.toStdString());
+  NewWizard(factory, *options, parent)->OpenSession(fileName.toStdString());
 }
 
 }  // namespace lumbrix::ui

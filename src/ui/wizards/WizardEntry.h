@@ -14,11 +14,9 @@ namespace lumbrix::ui {
 // "JsonSetToTable" for a folder) on a new import. Returns when the wizard has closed.
 void RunNewImport(QWidget* parent, const TConvertTypeOptions& options);
 
-// Opens a saved session file (.jif or .jin) in the wizard of its kind. Returns when the
-// wizard has closed.
+// Opens a saved session file (.jif or .jin) in the wizard of its kind, on its summary page
+// (or on the web-address page of a downloaded source). Returns when the wizard has closed.
+// A file that cannot be loaded raises its error.
 void RunSession(QWidget* parent, const QString& fileName);
-
-// The title of the wizard for a convert type.
-QString WizardTitle(const QString& convertType);
 
 }  // namespace lumbrix::ui

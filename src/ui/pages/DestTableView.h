@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "ui/framework/DataConvertView.h"
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace lumbrix {
+class TDBObjectFactory;
+class TDestTableCreator;
+class TSourceOptions;
+}  // namespace lumbrix
+
+namespace lumbrix::ui {
+
+class TCreateTableDlg;
+class TDestTableUIPackage;
+
+// The table part of the target page: the tables of the current schema, "Create New Table"
+// (a table proposed from the source's structure), "Refresh Tables", the load type and, for
+// "Update" and "Upsert", the update key with the table's key columns first.
+//
+// Lists the program fills itself never report a change; a user's choice of table, load type
+// or update key, and a table created here, do.
+class TDestTableView : public TDataConvertView {
+  Q_OBJECT
+ public:
+  // The factory (the destination database) and the controls are not owned; without a
+  // factory the lists stay empty and no table can be created.
+  TDestTableView(TDestTableUIPackage& package, TDBObjectFactory* factory);
+  ~TDestTableView() override;
+
+  // Refuses an empty table, an empty load type, or an update key missing where one is used.
+  bool Validate() override;
+
+  // Refills the tables for another schema and keeps the selected table when it is there too.
+  void SetSchema(const QString& name);
+  const QString& Schema() const { return FSchema; }
+  // The item of that text (none when absent); the update keys follow the table.
+  void SelectTable(const QString& name);
+  QString Table() const;
+  // An item of the list; an unknown load type leaves the choice as it is.
+  void SelectLoadType(const QString& loadType);
+  QString LoadType() const;
+  // None when the table has no column of that name.
+  void SelectUpdateKey(const QString& name);
+  QString UpdateKey() const;
+  // Not owned; the source whose structure a new table is proposed from.
+  void SetSourceOptions(TSourceOptions* options) { FSourceOptions = options; }
+
+  // The buttons' actions.
+  void CreateNewTable();
+  void RefreshTables();
+
+  // Key columns first (primary key, then single-column unique keys), then the other columns.
+  static QStringList KeyColumnsFirst(TDBObjectFactory& factory, const QString& schema,
+                                     const QString& table);
+
+ private:
+  void FillTables();
+  void FillUpdateKeys();
+  void ShowUpdateKey();
+  void TableChanged(QObject* sender);
+  void LoadTypeChanged(QObject* sender);
+  void Refuse(QComboBox* box, const char* message);
+
+  QComboBox* FTableBox;
+  QToolButton* FNewTable;
+  QToolButton* FRefreshTables;
+  QComboBox* FLoadTypeBox;
+  QLabel* FUpdateKeyLabel;
+  QComboBox* FUpdateKeyBox;
+  TDBObjectFactory* FFactory;
+  TSourceOptions* FSourceOptions = nullptr;
+  QString FSchema;
+  std::unique_ptr<TDestTableCreator> FTableCreator;
+  TCreateTableDlg* FCreateDialog = nullptr;  // owned by the creator
+};
+
+}  // namespace lumbrix::ui

@@ -1,0 +1,131 @@
+#include "ui/pages/SetTableDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/framework/NamedWidget.h"
+#include "ui/main/ThemeIcon.h"
+#include "ui/pages/FieldMapDelegate.h"
+#include "ui/pages/FieldMapModel.h"
+
+namespace lumbrix::ui {
+
+namespace {
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QToolButton* SpeedButton(const QString& name, const QString& icon, const QString& hint,
+                         QWidget* parent) {
+  auto* button = Named(new QToolButton(parent), name, hint);
+  button->setIcon(ThemeIcon(icon));
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  return button;
+}
+
+}  // namespace
+
+TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
+  setObjectName("SetTableDlg");
+  auto* layout = new QVBoxLayout(WorkArea());
+  layout->addWidget(BuildTargetBox());
+  layout->addWidget(BuildFieldMap(), 1);
+}
+
+QWidget* TSetTableDlg::BuildTargetBox() {
+  auto* box = new QWidget(WorkArea());
+  cbbDestSchema = Named(new QComboBox(box), "cbbDestSchema", "Schema");
+  lblDestSchema = Named(Caption("Schema", cbbDestSchema, box), "lblDestSchema", "Schema");
+  cbbDestTable = Named(new QComboBox(box), "cbbDestTable", "Table");
+  btnNewTable = SpeedButton("btnNewTable", "document-new", "Create New Table", box);
+  btnRefreshTables = SpeedButton("btnRefreshTables", "view-refresh", "Refresh Tables", box);
+  cbbLoadType = Named(new QComboBox(box), "cbbLoadType", "Load Type");
+  cbbLoadType->addItems({"Append", "Replace", "Update", "Upsert"});
+  cbbLoadType->setCurrentIndex(0);
+  cbbUpdateKey = Named(new QComboBox(box), "cbbUpdateKey", "Update Key");
+  lblUpdateKey = Named(Caption("Update Key", cbbUpdateKey, box), "lblUpdateKey", "Update Key");
+  lblUpdateKey->hide();
+  cbbUpdateKey->hide();
+  for (QComboBox* combo : {cbbDestSchema, cbbDestTable, cbbUpdateKey})
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbbLoadType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cbbDestSchema->setMinimumContentsLength(20);
+  cbbDestTable->setMinimumContentsLength(30);
+  cbbUpdateKey->setMinimumContentsLength(16);
+  cbbLoadType->setMinimumContentsLength(8);
+
+  auto* tableRow = new QHBoxLayout;
+  tableRow->addWidget(cbbDestTable, 1);
+  tableRow->addWidget(btnNewTable);
+  tableRow->addWidget(btnRefreshTables);
+  auto* loadRow = new QHBoxLayout;
+  loadRow->addWidget(cbbLoadType);
+  loadRow->addSpacing(16);
+  loadRow->addWidget(lblUpdateKey);
+  loadRow->addWidget(cbbUpdateKey, 1);
+  loadRow->addStretch();
+
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(lblDestSchema, 0, 0);
+  grid->addWidget(cbbDestSchema, 0, 1, Qt::AlignLeft);
+  grid->addWidget(Caption("Table", cbbDestTable, box), 1, 0);
+  grid->addLayout(tableRow, 1, 1);
+  grid->addWidget(Caption("Load Type ", cbbLoadType, box), 2, 0);
+  grid->addLayout(loadRow, 2, 1);
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* TSetTableDlg::BuildFieldMap() {
+  auto* box = new QWidget(WorkArea());
+  grdFields = Named(new QTableView(box), "grdFields", "Columns Map");
+  FFieldsModel = new TFieldMapModel(grdFields);
+  FFieldsDelegate = new TFieldMapDelegate(*FFieldsModel, grdFields);
+  grdFields->setModel(FFieldsModel);
+  grdFields->setItemDelegate(FFieldsDelegate);
+  grdFields->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdFields->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdFields->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  grdFields->verticalHeader()->setDefaultSectionSize(grdFields->fontMetrics().height() + 10);
+  // The layout's proportions, in units of an average character so they follow the font;
+  // never narrower than the header.
+  const int chars[] = {6, 20, 20, 20, 8};
+  const int unit = grdFields->fontMetrics().averageCharWidth();
+  QHeaderView* header = grdFields->horizontalHeader();
+  for (int column = 0; column < TFieldMapModel::kColumnCount; ++column) {
+    const QString title = FFieldsModel->headerData(column, Qt::Horizontal).toString();
+    grdFields->setColumnWidth(
+        column,
+        std::max(chars[column] * unit, header->fontMetrics().horizontalAdvance(title) + 24));
+  }
+  header->setStretchLastSection(true);
+
+  btnSelectAll = Named(new QPushButton("Select All", box), "btnSelectAll", "Select All");
+  btnSelectNone = Named(new QPushButton("Select None", box), "btnSelectNone", "Select None");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnSelectAll);
+  buttons->addWidget(btnSelectNone);
+  buttons->addStretch();
+
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Caption("Columns Map", grdFields, box));
+  layout->addWidget(grdFields, 1);
+  layout->addLayout(buttons);
+  return box;
+}
+
+}  // namespace lumbrix::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/framework/WizardDlg.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace lumbrix::ui {
+
+class TFieldMapDelegate;
+class TFieldMapModel;
+
+// The target page of both import wizards (step "Target"): schema, table (or a new one),
+// load type and update key above, the field map below. The controls carry the names the
+// target and field-map packages look up; the controllers decide what they show.
+class TSetTableDlg : public TWizardDlg {
+  Q_OBJECT
+ public:
+  explicit TSetTableDlg(QWidget* parent = nullptr);
+
+  QComboBox* SchemaBox() const { return cbbDestSchema; }
+  QComboBox* TableBox() const { return cbbDestTable; }
+  QComboBox* LoadTypeBox() const { return cbbLoadType; }
+  QComboBox* UpdateKeyBox() const { return cbbUpdateKey; }
+  QLabel* UpdateKeyLabel() const { return lblUpdateKey; }
+  QToolButton* NewTableButton() const { return btnNewTable; }
+  QToolButton* RefreshTablesButton() const { return btnRefreshTables; }
+  QTableView* FieldsGrid() const { return grdFields; }
+  TFieldMapModel& FieldsModel() const { return *FFieldsModel; }
+
+ private:
+  QWidget* BuildTargetBox();
+  QWidget* BuildFieldMap();
+
+  QLabel* lblDestSchema;
+  QComboBox* cbbDestSchema;
+  QComboBox* cbbDestTable;
+  QToolButton* btnNewTable;
+  QToolButton* btnRefreshTables;
+  QComboBox* cbbLoadType;
+  QLabel* lblUpdateKey;
+  QComboBox* cbbUpdateKey;
+  QTableView* grdFields;
+  TFieldMapModel* FFieldsModel;
+  TFieldMapDelegate* FFieldsDelegate;
+  QPushButton* btnSelectAll;
+  QPushButton* btnSelectNone;
+};
+
+}  // namespace lumbrix::ui

@@ -1,0 +1,28 @@
+#include "ui/pages/TableDestUIPackage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace lumbrix::ui {
+
+void TDestSchemaUIPackage::BindComponents(QWidget* owner) {
+  lblDestSchema = FindRequired<QLabel>(owner, "lblDestSchema");
+  cbbDestSchema = FindRequired<QComboBox>(owner, "cbbDestSchema");
+}
+
+void TDestTableUIPackage::BindComponents(QWidget* owner) {
+  cbbDestTable = FindRequired<QComboBox>(owner, "cbbDestTable");
+  btnNewTable = FindRequired<QToolButton>(owner, "btnNewTable");
+  btnRefreshTables = FindRequired<QToolButton>(owner, "btnRefreshTables");
+  cbbLoadType = FindRequired<QComboBox>(owner, "cbbLoadType");
+  lblUpdateKey = FindRequired<QLabel>(owner, "lblUpdateKey");
+  cbbUpdateKey = FindRequired<QComboBox>(owner, "cbbUpdateKey");
+}
+
+void TTableDestUIPackage::BindComponents(QWidget* owner) {
+  FSchemaPackage.BindComponents(owner);
+  FTablePackage.BindComponents(owner);
+}
+
+}  // namespace lumbrix::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/framework/UIPackage.h"
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace lumbrix::ui {
+
+// The schema controls of the target page.
+class TDestSchemaUIPackage : public TPartUIPackage {
+ public:
+  void BindComponents(QWidget* owner) override;
+
+  QLabel* lblDestSchema = nullptr;
+  QComboBox* cbbDestSchema = nullptr;
+};
+
+// The table, load type and update key controls of the target page.
+class TDestTableUIPackage : public TPartUIPackage {
+ public:
+  void BindComponents(QWidget* owner) override;
+
+  QComboBox* cbbDestTable = nullptr;
+  QToolButton* btnNewTable = nullptr;
+  QToolButton* btnRefreshTables = nullptr;
+  QComboBox* cbbLoadType = nullptr;
+  QLabel* lblUpdateKey = nullptr;
+  QComboBox* cbbUpdateKey = nullptr;
+};
+
+// The target area of a table target: the schema and table packages, bound to one page.
+class TTableDestUIPackage : public TPartUIPackage {
+ public:
+  void BindComponents(QWidget* owner) override;
+
+  TDestSchemaUIPackage& SchemaPackage() { return FSchemaPackage; }
+  TDestTableUIPackage& TablePackage() { return FTablePackage; }
+
+ private:
+  TDestSchemaUIPackage FSchemaPackage;
+  TDestTableUIPackage FTablePackage;
+};
+
+}  // namespace lumbrix::ui

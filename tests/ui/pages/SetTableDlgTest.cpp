@@ -1,0 +1,418 @@
+// lumbrix-test-labels: gui sqlite
+// lumbrix-test-libs: lumbrix_ui
+// The target table page and its field map over a real SQLite file and a real JSON source:
+// the table list, the update key, the automatic mapping, the field guessed when picked,
+// every refusal of "Next", a table created from the source, and a field map saved and
+// loaded again.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "base/IniFile.h"
+#include "db/destoptions/TableDestOptions.h"
+#include "db/factory/DBConvertObjectFactory.h"
+#include "db/factory/DBObjectFactory.h"
+#include "db/factory/SqlExecutor.h"
+#include "db/logon/DBLogon.h"
+#include "source/json/JsonSourceOptions.h"
+#include "support/QtTestApp.h"
+#include "support/TestSupport.h"
+#include "ui/dialogs/CreateTableColumnsModel.h"
+#include "ui/dialogs/CreateTableForm.h"
+#include "ui/dialogs/SqlMessageForm.h"
+#include "ui/pages/FieldMapModel.h"
+#include "ui/pages/FieldMapUIPackage.h"
+#include "ui/pages/FieldMapView.h"
+#include "ui/pages/PageMessage.h"
+#include "ui/pages/SetTableDlg.h"
+#include "ui/pages/TableDestController.h"
+#include "ui/pages/TableDestUIPackage.h"
+#include "ui/pages/TableFieldMapController.h"
+
+// Readable failures for Qt texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace lumbrix::ui {
+namespace {
+
+using M = TFieldMapModel;
+
+// Runs action on the next modal window of type T once it is up.
+template <class T>
+void WhenModal(std::function<void(T&)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    if (T* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(*window);
+    }
+  });
+  timer->start(10);
+}
+
+// A SQLite file published as the application's destination database.
+class TPublishedSqlite {
+ public:
+  explicit TPublishedSqlite(const std::string& database) : FFactory("Sqlite") {
+    TIniFile ini(database + ".jif");
+    ini.WriteString("TargetDB", "DBType", "Sqlite");
+    ini.WriteString("TargetDB", "Database", database);
+    ini.WriteString("TargetDB", "CreateDB", "1");
+    EXPECT_TRUE(FFactory.GetLogon().LogonViaIni(database + ".jif", "TargetDB"));
+    FConvert.SetConnection(&FFactory.GetConnection());
+    GlobalDestDBObjectFactory = &FFactory;
+    GlobalDestConvertObjectFactory = &FConvert;
+  }
+  ~TPublishedSqlite() {
+    GlobalDestDBObjectFactory = nullptr;
+    GlobalDestConvertObjectFactory = nullptr;
+  }
+  void Exec(const std::string& statement) { FFactory.GetSqlExecutor().Execute(statement); }
+  TDBObjectFactory& Factory() { return FFactory; }
+
+ private:
+  TDBObjectFactory FFactory;
+  TDBConvertObjectFactory FConvert;
+};
+
+// The target page wired as the wizard wires it: options bound, packages bound to the page,
+// controllers initialised, and a target change rebuilding the field map.
+struct TTargetPage {
+  TTargetPage(TTableDestOptions& dest, TSourceOptions& source) {
+    DestPackage.BindComponents(&Page);
+    MapPackage.BindComponents(&Page);
+    Dest.SetOptions(&dest);
+    Dest.SetSourceOptions(&source);
+    Map.SetSourceOptions(&source);
+    Map.SetDestOptions(&dest);
+    Dest.SetOnChange([this](QObject*) {
+      ++DestChanges;
+      Map.DestChanged();
+    });
+    Dest.Init(&DestPackage);
+    Map.Init(&MapPackage);
+  }
+  // The user picks a table in the box.
+  void ChooseTable(const QString& name) {
+    Page.TableBox()->setCurrentIndex(Page.TableBox()->findText(name));
+  }
+  void ChooseLoadType(const QString& type) {
+    Page.LoadTypeBox()->setCurrentIndex(Page.LoadTypeBox()->findText(type));
+  }
+  // "Next" on the target page.
+  bool Next() { return Dest.Validate() && Map.Validate(); }
+  std::vector<std::string> MappedFields() const {
+    std::vector<std::string> fields;
+    for (int row = 0; row < Page.FieldsModel().rowCount(); ++row)
+      fields.push_back(Page.FieldsModel().GetTableField(row).toStdString());
+    return fields;
+  }
+  QStringList Items(QComboBox* box) const {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+      items << box->itemText(i);
+    return items;
+  }
+
+  TSetTableDlg Page;
+  TTableDestUIPackage DestPackage;
+  TFieldMapUIPackage MapPackage;
+  TTableDestController Dest;
+  TTableFieldMapController Map;
+  int DestChanges = 0;
+};
+
+class SetTableDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunUnitStartup();
+    FDatabase = std::make_unique<TPublishedSqlite>(FDir.File("target.db"));
+    FDatabase->Exec("create table named (id integer, a_b varchar(20), day date, extra text)");
+    FDatabase->Exec("create table position (p1 integer, p2 text, p3 text)");
+    FDatabase->Exec("create table four (w integer, x text, y text, z text)");
+    FDatabase->Exec(
+        "create table orders (id integer, email varchar(50), qty integer, code varchar(10) "
+        "not null primary key)");
+    FDatabase->Exec("create unique index ux_orders_email on orders (email)");
+    test::WriteWholeFile(FDir.File("source.json"),
+                         "{\"id\":1,\"a.b\":\"x\",\"day\":\"2020-01-15\"}\n"
+                         "{\"id\":2,\"a.b\":\"y\",\"day\":\"2020-02-29\"}\n");
+    FSource.SetSourceFile(FDir.File("source.json"));
+    FSource.Refresh();
+    FDest = std::make_unique<TTableDestOptions>();
+  }
+  void TearDown() override {
+    FDest.reset();
+    FDatabase.reset();
+  }
+
+  test::ScopedUserHome FHome;
+  test::TempDir FDir;
+  std::unique_ptr<TPublishedSqlite> FDatabase;
+  TJsonSourceOptions FSource;
+  std::unique_ptr<TTableDestOptions> FDest;
+  QStringList FMessages;
+  TPageMessageCapture FCapture{[this](QWidget*, const QString& message) { FMessages << message; }};
+};
+
+TEST_F(SetTableDlgTest, ListsTablesWithoutSchemaBox) {
+  TTargetPage target(*FDest, FSource);
+  TSetTableDlg& page = target.Page;
+  EXPECT_TRUE(page.SchemaBox()->isHidden());
+  EXPECT_TRUE(page.findChild<QLabel*>("lblDestSchema")->isHidden());
+  EXPECT_EQ(target.Items(page.TableBox()), (QStringList{"four", "named", "orders", "position"}));
+  EXPECT_EQ(page.TableBox()->currentIndex(), -1);
+  EXPECT_EQ(page.LoadTypeBox()->currentText(), "Append");
+  EXPECT_TRUE(page.UpdateKeyBox()->isHidden());
+  EXPECT_EQ(target.DestChanges, 0);
+
+  // The controls carry their captions for screen readers.
+  EXPECT_EQ(page.TableBox()->accessibleName(), "Table");
+  EXPECT_EQ(page.NewTableButton()->accessibleName(), "Create New Table");
+  EXPECT_EQ(page.NewTableButton()->toolTip(), "Create New Table");
+  EXPECT_EQ(page.RefreshTablesButton()->toolTip(), "Refresh Tables");
+  EXPECT_EQ(page.FieldsGrid()->accessibleName(), "Columns Map");
+  EXPECT_EQ(page.findChild<QPushButton*>("btnSelectNone")->text(), "Select None");
+  QStringList headers;
+  for (int column = 0; column < M::kColumnCount; ++column)
+    headers << page.FieldsModel().headerData(column, Qt::Horizontal).toString();
+  EXPECT_EQ(headers,
+            (QStringList{"Include", "File Column", "Table Field", "Date/Number Format", "NULLIF"}));
+}
+
+TEST_F(SetTableDlgTest, UpdateKeyShownForUpdatingLoadTypesWithKeyColumnsFirst) {
+  TTargetPage target(*FDest, FSource);
+  target.ChooseTable("orders");
+  QComboBox* keys = target.Page.UpdateKeyBox();
+  EXPECT_TRUE(keys->isHidden());
+  target.ChooseLoadType("Upsert");
+  EXPECT_FALSE(keys->isHidden());
+  EXPECT_FALSE(target.Page.UpdateKeyLabel()->isHidden());
+  // The primary key, then the single-column unique key, then the rest in table order.
+  EXPECT_EQ(target.Items(keys), (QStringList{"code", "email", "id", "qty"}));
+  EXPECT_EQ(keys->currentIndex(), -1);
+  target.ChooseLoadType("Update");
+  EXPECT_FALSE(keys->isHidden());
+  target.ChooseLoadType("Append");
+  EXPECT_TRUE(keys->isHidden());
+  EXPECT_TRUE(target.Page.UpdateKeyLabel()->isHidden());
+  EXPECT_EQ(FDest->TableOptions().LoadType, "Append");
+}
+
+struct TAutoMapCase {
+  const char* Table;
+  std::vector<std::string> Fields;  // per source row: id, a.b, day
+};
+
+TEST_F(SetTableDlgTest, ChoosingATableMapsColumnsAutomatically) {
+  const TAutoMapCase cases[] = {
+      {"named", {"id", "a_b", "day"}},   // by name, "a.b" as "a_b"
+      {"position", {"p1", "p2", "p3"}},  // as many fields as rows: by position
+      {"four", {"", "", ""}},            // neither
+  };
+  TTargetPage target(*FDest, FSource);
+  for (const TAutoMapCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    target.ChooseTable(c.Table);
+    EXPECT_EQ(FDest->TableOptions().Table, c.Table);
+    EXPECT_EQ(target.MappedFields(), c.Fields);
+    const M& rows = target.Page.FieldsModel();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      EXPECT_TRUE(rows.GetInclude(row));
+      EXPECT_EQ(rows.GetNullIf(row), "NULL");
+    }
+    EXPECT_EQ(rows.GetFileColumn(1), "a.b");
+  }
+  EXPECT_EQ(target.DestChanges, 3);
+  // Only the date field of "named" got a format.
+  target.ChooseTable("named");
+  EXPECT_EQ(target.Page.FieldsModel().GetFormat(0), "");
+  EXPECT_FALSE(target.Page.FieldsModel().GetFormat(2).isEmpty());
+}
+
+TEST_F(SetTableDlgTest, PickingAFieldGuessesItsFormat) {
+  TTargetPage target(*FDest, FSource);
+  target.ChooseTable("named");
+  M& rows = target.Page.FieldsModel();
+  const QString dateFormat = rows.GetFormat(2);
+  ASSERT_FALSE(dateFormat.isEmpty());
+  EXPECT_TRUE(rows.DateFormats().contains(dateFormat)) << dateFormat.toStdString();
+  EXPECT_FALSE(target.Page.FieldsGrid()->isColumnHidden(M::kFormat));
+
+  // As the grid's list editor commits a pick.
+  rows.setData(rows.index(2, M::kTableField), "extra");
+  EXPECT_EQ(rows.GetTableField(2), "extra");
+  EXPECT_EQ(rows.GetFormat(2), "");
+  rows.setData(rows.index(2, M::kTableField), "day");
+  EXPECT_EQ(rows.GetFormat(2), dateFormat);
+  rows.setData(rows.index(2, M::kTableField), "no such field");
+  EXPECT_EQ(rows.GetTableField(2), "");
+
+  // Through the grid's own list editor, as a user picks.
+  QTableView* grid = target.Page.FieldsGrid();
+  target.Page.show();
+  grid->setCurrentIndex(rows.index(2, M::kTableField));
+  grid->edit(rows.index(2, M::kTableField));
+  auto* list = grid->findChild<QComboBox*>("clmFieldNameEditor");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->accessibleName(), "Table Field");
+  list->setCurrentIndex(list->findText("day"));
+  emit list->activated(list->currentIndex());
+  EXPECT_EQ(rows.GetTableField(2), "day");
+  EXPECT_EQ(rows.GetFormat(2), dateFormat);
+}
+
+TEST_F(SetTableDlgTest, FormatColumnHiddenWithoutFormats) {
+  TSetTableDlg page;
+  TFieldMapUIPackage package;
+  package.BindComponents(&page);
+  QTableView* grid = page.FieldsGrid();
+  const int format = grid->columnWidth(M::kFormat);
+  const int file = grid->columnWidth(M::kFileColumn);
+  const int field = grid->columnWidth(M::kTableField);
+  TTableFieldMapView view(package, true);
+  view.SetDateFormats({});
+  EXPECT_TRUE(grid->isColumnHidden(M::kFormat));
+  EXPECT_EQ(grid->columnWidth(M::kFileColumn), file + (format + 1) / 2);
+  EXPECT_EQ(grid->columnWidth(M::kTableField), field + (format + 1) / 2);
+}
+
+TEST_F(SetTableDlgTest, NextRefusesWithItsMessages) {
+  TTargetPage target(*FDest, FSource);
+  M& rows = target.Page.FieldsModel();
+  const auto refused = [&](const char* message) {
+    FMessages.clear();
+    EXPECT_FALSE(target.Next());
+    EXPECT_EQ(FMessages, QStringList{message});
+  };
+
+  refused("select table name");
+  target.ChooseTable("four");
+  refused("please config field #1");
+  EXPECT_EQ(target.Page.FieldsGrid()->currentIndex().row(), 0);
+
+  target.ChooseTable("named");
+  target.ChooseLoadType("Update");
+  refused("select update key");
+  QComboBox* keys = target.Page.UpdateKeyBox();
+  keys->setCurrentIndex(keys->findText("day"));
+  rows.SetInclude(2, false);
+  refused("Please check Update Key: day");
+  rows.SetInclude(2, true);
+  FMessages.clear();
+  EXPECT_TRUE(target.Next());
+  EXPECT_TRUE(FMessages.isEmpty());
+
+  // A key left from "Update" does not hold up "Append", where no key is used.
+  target.ChooseLoadType("Append");
+  rows.SetInclude(2, false);
+  EXPECT_TRUE(target.Next());
+  rows.SetInclude(2, true);
+
+  rows.SetTableField(2, "id");
+  refused("field #3 should not same as field #1 please change it.");
+  EXPECT_EQ(target.Page.FieldsGrid()->currentIndex().row(), 2);
+
+  target.Page.findChild<QPushButton*>("btnSelectNone")->click();
+  refused("please select table fields.");
+  target.Page.findChild<QPushButton*>("btnSelectAll")->click();
+  for (int row = 0; row < rows.rowCount(); ++row)
+    EXPECT_TRUE(rows.GetInclude(row));
+  // The grid's check box hands over a check state.
+  rows.setData(rows.index(1, M::kInclude), QVariant::fromValue(Qt::Unchecked), Qt::CheckStateRole);
+  EXPECT_FALSE(rows.GetInclude(1));
+}
+
+TEST_F(SetTableDlgTest, FieldMapSavesAndLoadsBack) {
+  {
+    TTargetPage target(*FDest, FSource);
+    target.ChooseTable("named");
+    M& rows = target.Page.FieldsModel();
+    rows.SetInclude(0, false);
+    rows.SetNullIf(1, "-");
+    target.Map.SaveSessionOptions();
+  }
+  EXPECT_TRUE(FSource.MapColumns);
+  EXPECT_EQ(FSource.SelectedColumnNames(), (std::vector<std::string>{"a.b", "day"}));
+  ASSERT_EQ(FDest->GetFieldCount(), 2);
+  EXPECT_EQ(FDest->GetFieldName(0), "a_b");
+  EXPECT_EQ(FDest->GetFieldExtra(0), "-");
+  EXPECT_EQ(FDest->GetFieldName(1), "day");
+  EXPECT_FALSE(FDest->GetFieldFormat(1).empty());
+
+  TTargetPage reopened(*FDest, FSource);
+  reopened.Dest.LoadSessionOptions();
+  reopened.Map.LoadSessionOptions();
+  EXPECT_EQ(reopened.Page.TableBox()->currentText(), "named");
+  const M& rows = reopened.Page.FieldsModel();
+  ASSERT_EQ(rows.rowCount(), 3);
+  EXPECT_FALSE(rows.GetInclude(0));
+  EXPECT_EQ(reopened.MappedFields(), (std::vector<std::string>{"", "a_b", "day"}));
+  EXPECT_EQ(rows.GetNullIf(1), "-");
+  EXPECT_EQ(rows.GetFormat(2).toStdString(), FDest->GetFieldFormat(1));
+  EXPECT_EQ(reopened.DestChanges, 0) << "loading reports no change";
+}
+
+TEST_F(SetTableDlgTest, ReloadedSessionWithMissingTableAsksForATable) {
+  FDest->TableOptions().Table = "gone";
+  TTargetPage target(*FDest, FSource);
+  target.Dest.LoadSessionOptions();
+  target.Map.LoadSessionOptions();
+  EXPECT_EQ(target.Page.TableBox()->currentIndex(), -1);
+  EXPECT_FALSE(target.Next());
+  EXPECT_EQ(FMessages, QStringList{"select table name"});
+}
+
+TEST_F(SetTableDlgTest, CreateNewTableProposesTheSourceColumns) {
+  TTargetPage target(*FDest, FSource);
+  QStringList proposed;
+  QString proposedName;
+  WhenModal<TCreateTableForm>([&](TCreateTableForm& form) {
+    proposedName = form.GetTableName();
+    for (const TCreateTableColumn& column : form.ColumnsModel().Rows())
+      proposed << column.FieldName + " " + column.DataType;
+    form.SetSqlMessageShower([](TSqlMessageForm&) {});
+    form.findChild<QLineEdit*>("edtTableName")->setText("made");
+    form.findChild<QAbstractButton*>("OKBtn")->click();
+  });
+  target.Page.NewTableButton()->click();
+  EXPECT_EQ(proposedName, "source");
+  EXPECT_EQ(proposed, (QStringList{"id integer", "a_b varchar(255)", "day datetime"}));
+  EXPECT_EQ(target.Page.TableBox()->currentText(), "made");
+  EXPECT_EQ(FDest->TableOptions().Table, "made");
+  EXPECT_EQ(target.DestChanges, 1);
+  EXPECT_EQ(target.MappedFields(), (std::vector<std::string>{"id", "a_b", "day"}));
+}
+
+TEST_F(SetTableDlgTest, SourceProposesItsTable) {
+  FDatabase->Exec("create table source (id integer, a_b text, day text)");
+  TTargetPage target(*FDest, FSource);
+  target.Page.RefreshTablesButton()->click();
+  EXPECT_EQ(target.Page.TableBox()->currentIndex(), -1);
+  target.Dest.SourceChanged();
+  EXPECT_EQ(target.Page.TableBox()->currentText(), "source");
+  EXPECT_EQ(target.DestChanges, 1);
+  EXPECT_EQ(target.MappedFields(), (std::vector<std::string>{"id", "a_b", "day"}));
+}
+
+}  // namespace
+}  // namespace lumbrix::ui
