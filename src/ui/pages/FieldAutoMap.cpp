@@ -8,7 +8,12 @@ namespace lumbrix::ui {
 
 int TFieldAutoMap::IndexOfField(const std::vector<std::string>& tableFields,
                                 std::string_view name) {
-  const auto found = std::find(tableFields.begin(), tableFields.end(), name);
+  // Databases fold unquoted names to one case while JSON members keep theirs, so "sku" must
+  // find the field SKU; a field of the very same spelling still wins.
+  auto found = std::find(tableFields.begin(), tableFields.end(), name);
+  if (found == tableFields.end())
+    found = std::find_if(tableFields.begin(), tableFields.end(),
+                         [name](const std::string& field) { return SameText(field, name); });
   return found == tableFields.end() ? -1 : static_cast<int>(found - tableFields.begin());
 }
 

@@ -7,8 +7,8 @@
 namespace lumbrix::ui {
 
 // How the field map pairs a source column with a table field when the source or the table
-// changes. The list column of the grid compares names exactly (letter case significant), so
-// these rules do too.
+// changes. Names are compared without letter case (a field of the same spelling first); the
+// grid then gets the field's own spelling, which its list finds exactly.
 class TFieldAutoMap {
  public:
   // Position of the name among the table fields, -1 when absent.

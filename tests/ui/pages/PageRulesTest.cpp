@@ -25,7 +25,8 @@ TEST(FieldAutoMapTest, MapsByNameThenSeparatorsThenPosition) {
   const TMapCase cases[] = {
       {"exact name", {"id", "name"}, "name", 0, 5, 1},
       {"trimmed name", {"id", "name"}, "  name ", 0, 5, 1},
-      {"letter case counts", {"id", "name"}, "NAME", 0, 5, -1},
+      {"letter case ignored", {"ID", "NAME"}, "name", 0, 5, 1},
+      {"same spelling before other case", {"ID", "id"}, "id", 0, 5, 1},
       {"dot becomes underscore", {"x", "a_b"}, "a.b", 0, 5, 1},
       {"colon becomes underscore", {"x", "a_b"}, "a:b", 0, 5, 1},
       {"backslash becomes underscore", {"x", "a_b"}, "a\\b", 0, 5, 1},
