@@ -174,6 +174,10 @@ void TJsonSourceView::FileEditFinished() {
   if (!FOpenWhenTyped) {
     return;
   }
+  OpenNamedFile();
+}
+
+void TJsonSourceView::OpenNamedFile() {
   FOpenWhenTyped = false;
   if (FileName().isEmpty()) {
     return;
@@ -271,18 +275,7 @@ void TJsonSourceView::SetFileName(const QString& fileName) {
     const QSignalBlocker blocker(FDataFile);
     FDataFile->SetFileName(fileName);
   }
-  FOpenWhenTyped = false;
-  if (FileName().isEmpty()) {
-    return;
-  }
-  // A page showing a file chosen elsewhere (the folder's first file) keeps the records node
-  // chosen in the file before: every file of the set is read with that one path, so a new
-  // first file must not silently put the automatic choice in its place.
-  if (!FDataFile->isEnabled() && FValueNodeChosen && !FValueNodePath.empty()) {
-    OpenFileAtValueNode();
-  } else {
-    OpenFile();
-  }
+  OpenNamedFile();
 }
 
 void TJsonSourceView::LoadTextPreview() {

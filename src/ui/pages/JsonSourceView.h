@@ -70,6 +70,8 @@ class TJsonSourceView : public TDataConvertView {
   void NodeSelected();
   void SublevelChanged();
 
+  // Opens the edit's file, at the kept records node when the page follows a folder.
+  void OpenNamedFile();
   // Checks the file and notes what is opened; false (with the message shown) when missing.
   bool BeginOpen();
   // Opens the file and follows the records node kept from the file before.
