@@ -99,8 +99,26 @@ void TGridPreviewController::HideUnselected() {
   if (FSourceOptions == nullptr)
     return;
   const int sourceCount = FSourceOptions->GetSourceColumnCount();
-  for (int i = 0; i < sourceCount && i + 1 < FGrid->columnCount(); ++i)
-    FGrid->setColumnHidden(i + 1, !FSourceOptions->IsColumnSelected(i));
+  for (int i = 0; i < sourceCount && i + 1 < FGrid->columnCount(); ++i) {
+    const bool hide = !FSourceOptions->IsColumnSelected(i);
+    if (!hide && FGrid->isColumnHidden(i + 1)) {
+      FGrid->setColumnHidden(i + 1, false);
+      RefitColumn(i + 1);
+    } else {
+      FGrid->setColumnHidden(i + 1, hide);
+    }
+  }
+}
+
+// A column shown again after being hidden is fitted afresh to its header and values: while
+// hidden it had no width to keep, and its header alone would cut the values short.
+void TGridPreviewController::RefitColumn(int column) {
+  FGrid->setColumnWidth(column, 64);
+  if (const QTableWidgetItem* header = FGrid->horizontalHeaderItem(column))
+    FitColumn(column, header->text());
+  for (int row = 0; row < FGrid->rowCount(); ++row)
+    if (const QTableWidgetItem* cell = FGrid->item(row, column))
+      FitColumn(column, cell->text());
 }
 
 void TGridPreviewController::SetHeader(int column, const QString& text) {
@@ -111,7 +129,8 @@ void TGridPreviewController::SetHeader(int column, const QString& text) {
 }
 
 void TGridPreviewController::FitColumn(int column, const QString& text) {
-  if (column >= FGrid->columnCount())
+  // A hidden column is fitted when it is shown again (RefitColumn).
+  if (column >= FGrid->columnCount() || FGrid->isColumnHidden(column))
     return;
   const int width = FGrid->columnWidth(column);
   if (width > kMaxFitWidth) {

@@ -30,6 +30,7 @@ class TGridPreviewController : public TPreviewController {
   void HideUnselected();
   void SetHeader(int column, const QString& text);
   void FitColumn(int column, const QString& text);
+  void RefitColumn(int column);
 
   QTableWidget* FGrid = nullptr;
 };

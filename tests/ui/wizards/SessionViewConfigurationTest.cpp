@@ -268,6 +268,27 @@ TEST_F(SessionViewConfigurationTest, PreviewFitsColumnsHeadsThemWithFieldsAndHid
   EXPECT_EQ(grid->columnWidth(3), 200);
 }
 
+// A column left out of the map and then taken in again shows its values, not only its
+// header: the page hides it first and fits it when it comes back.
+TEST_F(SessionViewConfigurationTest, PreviewColumnShownAgainFitsItsValues) {
+  UseSource();
+  Source().ClearSelection();
+  Source().AddSelected(0, "id");
+  Dest().ClearFields();
+  Dest().AddField({"ID", "", "", false});
+  FConfiguration->PreviewController().LoadSessionOptions();
+  QTableWidget* grid = Control<QTableWidget>("grdPreview");
+  ASSERT_TRUE(grid->isColumnHidden(3));
+
+  Source().AddSelected(2, "note");
+  Dest().AddField({"N", "", "", false});
+  FConfiguration->PreviewController().FieldMapChanged();
+  ASSERT_FALSE(grid->isColumnHidden(3));
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "N");
+  // The 30-character value fits up to the 200-pixel cap, far beyond the header "N".
+  EXPECT_EQ(grid->columnWidth(3), 200);
+}
+
 TEST_F(SessionViewConfigurationTest, SummaryDescribesTheSessionAndWhatHappensToTheTable) {
   UseSource();
   Dest().SchemaOptions().Schema = "main";
