@@ -2,11 +2,6 @@
 // lumbrix-test-libs: lumbrix_ui
 // The web-address page against a loopback HTTP server: the proposed file, a download with
 // its byte counter, "Stop" while the page keeps serving events, and the checks on "Next".
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,16 +11,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "base/UserFolders.h"
+#include "support/HttpTestServer.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/framework/FileNameEdit.h"
@@ -42,115 +32,6 @@ namespace lumbrix::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An HTTP/1.1 server on 127.0.0.1 (an ephemeral port): one connection at a time, one request
-// per connection, bodies with a known length, optionally sent slowly in pieces.
-class THttpServer {
- public:
-  struct TRoute {
-    std::string StatusLine = "HTTP/1.1 200 OK";
-    std::string Body;
-    std::size_t PieceSize = 0;  // > 0: sent in pieces of this size...
-    int PieceDelayMs = 0;       // ...with this pause between them
-  };
-
-  THttpServer() {
-    std::signal(SIGPIPE, SIG_IGN);
-    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(FListener, 8) != 0 ||
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    FPort = ntohs(address.sin_port);
-    FThread = std::thread([this] { Serve(); });
-  }
-  ~THttpServer() {
-    FStop = true;
-    FThread.join();
-    ::close(FListener);
-  }
-
-  void Route(const std::string& path, TRoute route) {
-    std::lock_guard lock(FMutex);
-    FRoutes[path] = std::move(route);
-  }
-  QString Url(const std::string& path) const {
-    return QString::fromStdString("http://127.0.0.1:" + std::to_string(FPort) + path);
-  }
-  int Requests() const { return FRequests; }
-
- private:
-  void Serve() {
-    while (!FStop) {
-      pollfd wait{FListener, POLLIN, 0};
-      if (::poll(&wait, 1, 50) <= 0)
-        continue;
-      const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0)
-        continue;
-      Answer(client);
-      ::close(client);
-    }
-  }
-
-  void Answer(int client) {
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-      if (n <= 0)
-        return;
-      request.append(buffer, static_cast<std::size_t>(n));
-    }
-    ++FRequests;
-    const std::size_t start = request.find(' ') + 1;
-    std::string path = request.substr(start, request.find(' ', start) - start);
-    path = path.substr(0, path.find('?'));
-    TRoute route;
-    {
-      std::lock_guard lock(FMutex);
-      const auto found = FRoutes.find(path);
-      if (found == FRoutes.end())
-        route.StatusLine = "HTTP/1.1 404 Not Found";
-      else
-        route = found->second;
-    }
-    const std::string head = route.StatusLine +
-                             "\r\nContent-Length: " + std::to_string(route.Body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
-    if (!SendAll(client, head))
-      return;
-    const std::size_t piece = route.PieceSize ? route.PieceSize : route.Body.size();
-    for (std::size_t at = 0; at < route.Body.size() && !FStop; at += piece) {
-      if (!SendAll(client, route.Body.substr(at, piece)))
-        return;  // the client went away
-      if (route.PieceDelayMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(route.PieceDelayMs));
-    }
-  }
-
-  static bool SendAll(int client, const std::string& data) {
-    for (std::size_t sent = 0; sent < data.size();) {
-      const ssize_t n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0)
-        return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  int FListener = -1;
-  int FPort = 0;
-  std::thread FThread;
-  std::atomic<bool> FStop = false;
-  std::atomic<int> FRequests = 0;
-  std::mutex FMutex;
-  std::map<std::string, TRoute> FRoutes;
-};
 
 class OpenUrlDlgTest : public ::testing::Test {
  protected:
@@ -174,7 +55,7 @@ class OpenUrlDlgTest : public ::testing::Test {
 
   test::ScopedUserHome FHome;
   test::TempDir FDir;
-  THttpServer FServer;
+  test::THttpTestServer FServer;
   TOpenUrlDlg FPage;
   QStringList FMessages;
   QStringList FErrors;
@@ -194,7 +75,7 @@ TEST_F(OpenUrlDlgTest, ProposesFileInUserDataFolder) {
 }
 
 TEST_F(OpenUrlDlgTest, SaveFileCountsBytesToTheEnd) {
-  FPage.SetUrl(FServer.Url("/orders.json"));
+  FPage.SetUrl(QString::fromStdString(FServer.Url("/orders.json")));
   const QString file = QString::fromStdString(FDir.File("orders.json"));
   FPage.SetSaveToFileName(file);
   FPage.SaveFileButton()->click();
@@ -213,7 +94,7 @@ TEST_F(OpenUrlDlgTest, SaveFileCountsBytesToTheEnd) {
 }
 
 TEST_F(OpenUrlDlgTest, StopEndsTheDownloadWhileThePageServesEvents) {
-  FPage.SetUrl(FServer.Url("/slow.json"));
+  FPage.SetUrl(QString::fromStdString(FServer.Url("/slow.json")));
   const std::string file = FDir.File("slow.json");
   FPage.SetSaveToFileName(QString::fromStdString(file));
   bool stopEnabled = false;
@@ -246,7 +127,7 @@ TEST_F(OpenUrlDlgTest, StopEndsTheDownloadWhileThePageServesEvents) {
 TEST_F(OpenUrlDlgTest, NextChecksEntriesAndDownloadsAgain) {
   EXPECT_FALSE(Next());
   EXPECT_EQ(FMessages, QStringList{"Please enter URL."});
-  FPage.SetUrl(FServer.Url("/orders.json"));
+  FPage.SetUrl(QString::fromStdString(FServer.Url("/orders.json")));
   FPage.SetSaveToFileName("  ");
   EXPECT_FALSE(Next());
   EXPECT_EQ(FMessages, QStringList{"Please enter \"Save To\" filename."});
@@ -265,7 +146,7 @@ TEST_F(OpenUrlDlgTest, NextChecksEntriesAndDownloadsAgain) {
   EXPECT_TRUE(FMessages.isEmpty());
 
   // Another address for the same file is another download; a failed one keeps the page.
-  FPage.SetUrl(FServer.Url("/missing.json"));
+  FPage.SetUrl(QString::fromStdString(FServer.Url("/missing.json")));
   FPage.SetSaveToFileName(QString::fromStdString(file));
   EXPECT_FALSE(Next());
   EXPECT_EQ(FServer.Requests(), 2);

@@ -20,18 +20,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/App.h"
@@ -46,6 +38,7 @@
 #include "session/MruList.h"
 #include "session/SessionObjectFactory.h"
 #include "support/DBTestSupport.h"
+#include "support/HttpTestServer.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRun.h"
 #include "support/QtTestApp.h"
@@ -105,67 +98,6 @@ T* Find(QWidget* page, const char* name) {
 QStringList OutputLines(QWidget* page) {
   return Find<QPlainTextEdit>(page, "memOutput")->toPlainText().split('\n');
 }
-
-// An HTTP server on 127.0.0.1 that answers every request with one body, one connection at
-// a time.
-class TOneFileHttpServer {
- public:
-  explicit TOneFileHttpServer(std::string body) : FBody(std::move(body)) {
-    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(FListener, 4) != 0 ||
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    FPort = ntohs(address.sin_port);
-    FThread = std::thread([this] { Serve(); });
-  }
-  ~TOneFileHttpServer() {
-    FStop = true;
-    FThread.join();
-    ::close(FListener);
-  }
-  QString Url(const char* path) const {
-    return QString("http://127.0.0.1:%1%2").arg(FPort).arg(path);
-  }
-
- private:
-  void Serve() {
-    while (!FStop) {
-      pollfd wait{FListener, POLLIN, 0};
-      if (::poll(&wait, 1, 50) <= 0)
-        continue;
-      const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0)
-        continue;
-      std::string request;
-      char buffer[4096];
-      ssize_t n = 0;
-      while (request.find("\r\n\r\n") == std::string::npos &&
-             (n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-        request.append(buffer, static_cast<std::size_t>(n));
-      const std::string answer =
-          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(FBody.size()) +
-          "\r\nConnection: close\r\n\r\n" + FBody;
-      for (std::size_t sent = 0; sent < answer.size() && n >= 0;) {
-        n = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        sent += n > 0 ? static_cast<std::size_t>(n) : 0;
-        if (n <= 0)
-          break;
-      }
-      ::close(client);
-    }
-  }
-
-  std::string FBody;
-  int FListener = -1;
-  int FPort = 0;
-  std::atomic<bool> FStop = false;
-  std::thread FThread;
-};
 
 class WizardEndToEndTest : public ::testing::Test {
  protected:
@@ -515,7 +447,8 @@ TEST_F(WizardEndToEndTest, ReopenedUrlSessionShowsItsAddressAndLoadsUnchanged) {
 }
 
 TEST_F(WizardEndToEndTest, WebAddressWizardDownloadsTheFileAndImportsIt) {
-  TOneFileHttpServer server(test::IdNameJsonLines(1, 12));
+  test::THttpTestServer server;
+  server.Route("/orders.json", {.Body = test::IdNameJsonLines(1, 12)});
   const std::string saved = FDir.File("download/orders.json");
   fs::create_directories(FDir.File("download"));
   auto wizard = T1To1Wizard::Create(*FFactory, *Kind("JsonToTable", "Url"));
@@ -525,7 +458,7 @@ TEST_F(WizardEndToEndTest, WebAddressWizardDownloadsTheFileAndImportsIt) {
         TSourceUrlDlg* page = wizard->UrlPage();
         ASSERT_EQ(wizard->CurrentPage(), page);
         EXPECT_EQ(page->windowTitle(), "Url");
-        page->SetUrl(server.Url("/orders.json"));
+        page->SetUrl(QString::fromStdString(server.Url("/orders.json")));
         page->SetSaveToFileName(QString::fromStdString(saved));
         // "Save File" downloads the file; "Next" hands it to the source page.
         Click(Find<QPushButton>(page, "btnSaveFile"));
@@ -542,15 +475,16 @@ TEST_F(WizardEndToEndTest, WebAddressWizardDownloadsTheFileAndImportsIt) {
         Click(source->NextButton());
         ASSERT_NO_FATAL_FAILURE(ChooseOrdersAndGoOn(*wizard));
         // A downloaded source is described by its address.
-        ASSERT_NO_FATAL_FAILURE(CheckSummaryAndRun(*wizard, server.Url("/orders.json"),
-                                                   {"Total Convert Records: 12", "End Convert"}));
+        ASSERT_NO_FATAL_FAILURE(
+            CheckSummaryAndRun(*wizard, QString::fromStdString(server.Url("/orders.json")),
+                               {"Total Convert Records: 12", "End Convert"}));
         for (const auto& page : wizard->Pages())
           page->ForceClose();
       });
   EXPECT_EQ(test::SqliteOrderRows(FDatabase).size(), 12u);
   std::string url;
   wizard->Session().SourceSetOptions().GetSourceOptions().GetSourceByKind("Url", url);
-  EXPECT_EQ(url, server.Url("/orders.json").toStdString());
+  EXPECT_EQ(url, server.Url("/orders.json"));
 }
 
 }  // namespace
