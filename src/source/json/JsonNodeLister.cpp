@@ -60,8 +60,14 @@ bool TJsonNodeLister::UsesParsedRecords() {
 }
 
 std::vector<TJsonNodeChild> TJsonNodeLister::ListChildren(const std::string& path) {
+  FComplete = true;
   const std::string full = path.empty() ? RootCaption() : path;
   return UsesParsedRecords() ? ListParsed(full) : ListStreamed(full);
+}
+
+std::vector<TJsonNodeChild> TJsonNodeLister::ListStreamedChildren(const std::string& path) {
+  FComplete = true;
+  return ListStreamed(path);
 }
 
 std::vector<TJsonNodeChild> TJsonNodeLister::ListParsed(const std::string& path) {
@@ -150,13 +156,22 @@ void TJsonNodeLister::ListValue(const TdwsJSONValue& node, const std::string& pa
   }
 }
 
+bool TJsonNodeLister::Cancelled() const {
+  return FCancel && FCancel->load(std::memory_order_relaxed);
+}
+
 std::vector<TJsonNodeChild> TJsonNodeLister::ListStreamed(const std::string& path) {
   std::vector<TJsonNodeChild> children;
   TJsonStreamCursor cursor(OpenByteSource(FFileName));
+  cursor.SetCancelFlag(FCancel);
   if (!cursor.WalkTo(path)) {
     return children;
   }
   const char start = cursor.PeekValue();
+  // The walk to the node is not the listing's to limit: the node asked for is read.
+  if (FCountBudget > 0) {
+    cursor.StopAt(cursor.Offset() + FCountBudget);
+  }
   if (start == '{') {
     ListStreamedObject(cursor, path, children);
   } else if (start == '[') {
@@ -166,32 +181,67 @@ std::vector<TJsonNodeChild> TJsonNodeLister::ListStreamed(const std::string& pat
 }
 
 void TJsonNodeLister::ListStreamedObject(TJsonStreamCursor& cursor, const std::string& path,
-                                         std::vector<TJsonNodeChild>& children) const {
+                                         std::vector<TJsonNodeChild>& children) {
   cursor.EnterObject();
   std::string name;
-  while (cursor.NextMember(name)) {
-    const TJsonStreamCursor::TValueInfo info = cursor.SkipValue();
-    children.push_back(TJsonNodeChild{name, path + "|" + name, info.Kind, info.Count,
-                                      HasChildrenOf(info.Kind, info.Count, info.FirstKind)});
+  try {
+    while (cursor.NextMember(name)) {
+      const TJsonStreamCursor::TValueInfo info = cursor.SkipValue();
+      children.push_back(TJsonNodeChild{name, path + "|" + name, info.Kind, info.Count,
+                                        HasChildrenOf(info.Kind, info.Count, info.FirstKind),
+                                        info.Complete});
+      if (!info.Complete) {
+        FComplete = false;
+        return;
+      }
+    }
+  } catch (const TJsonStreamCursor::EStopped&) {
+    if (Cancelled()) {
+      throw;
+    }
+    // Stopped between two members: those listed are whole, the rest unknown.
+    FComplete = false;
   }
 }
 
 void TJsonNodeLister::ListStreamedArray(TJsonStreamCursor& cursor, const std::string& path,
-                                        std::vector<TJsonNodeChild>& children) const {
+                                        std::vector<TJsonNodeChild>& children) {
   cursor.EnterArray();
-  for (std::size_t i = 0; cursor.NextElement(); ++i) {
-    if (i == 0 && TJsonStreamCursor::KindOfStart(cursor.PeekValue()) != jvkObject) {
-      return;  // only an array of objects has rows to show
+  std::size_t i = 0;
+  try {
+    for (; cursor.NextElement(); ++i) {
+      if (i == 0 && TJsonStreamCursor::KindOfStart(cursor.PeekValue()) != jvkObject) {
+        return;  // only an array of objects has rows to show
+      }
+      if (i == FMaxElements) {
+        // The elements after the listed ones are not read.
+        children.push_back(MoreElements(path, i));
+        return;
+      }
+      const TJsonStreamCursor::TValueInfo info = cursor.SkipValue();
+      children.push_back(TJsonNodeChild{"{}", path + "^" + std::to_string(i), info.Kind, info.Count,
+                                        HasChildrenOf(info.Kind, info.Count, info.FirstKind),
+                                        info.Complete});
+      if (!info.Complete) {
+        ++i;
+        return EndStopped(path, i, children);
+      }
     }
-    if (i == FMaxElements) {
-      // The elements after the listed ones are not read.
-      children.push_back(MoreElements(path, i));
-      return;
+    return;
+  } catch (const TJsonStreamCursor::EStopped&) {
+    if (Cancelled()) {
+      throw;
     }
-    const TJsonStreamCursor::TValueInfo info = cursor.SkipValue();
-    children.push_back(TJsonNodeChild{"{}", path + "^" + std::to_string(i), info.Kind, info.Count,
-                                      HasChildrenOf(info.Kind, info.Count, info.FirstKind)});
   }
+  EndStopped(path, i, children);
+}
+
+void TJsonNodeLister::EndStopped(const std::string& path, std::size_t index,
+                                 std::vector<TJsonNodeChild>& children) {
+  // Stopped before the array's end: whatever follows is one "..." entry, as past the
+  // listed elements.
+  FComplete = false;
+  children.push_back(MoreElements(path, index));
 }
 
 }  // namespace lumbrix

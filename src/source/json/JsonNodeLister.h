@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ struct TJsonNodeChild {
   // Whether expanding the child lists anything: an object with members, or an array whose
   // first element is an object.
   bool HasChildren = false;
+  // False when the listing stopped inside the value (see SetCountBudget): Count is then the
+  // elements or members begun before it stopped, so the value holds at least that many.
+  bool CountExact = true;
 };
 
 // Lists the node tree of a JSON source file one level at a time, as the source page expands
@@ -41,6 +45,8 @@ class TJsonNodeLister {
  public:
   // Elements of an array (records of a file) listed before "...".
   static constexpr std::size_t DefaultMaxElements = 10;
+  // Bytes of a streamed document one listing passes over (about a tenth of a second).
+  static constexpr std::int64_t DefaultCountBudget = std::int64_t(16) << 20;
 
   explicit TJsonNodeLister(std::string fileName);
   ~TJsonNodeLister();
@@ -52,10 +58,23 @@ class TJsonNodeLister {
   // and the syntax errors met on the way.
   std::vector<TJsonNodeChild> ListChildren(const std::string& path);
 
+  // As ListChildren, streaming the document whatever its size and without touching the
+  // process's shared caches, so another thread may call it on its own lister.
+  std::vector<TJsonNodeChild> ListStreamedChildren(const std::string& path);
+  // Whether the last listing reached the node's end. Listing a streamed document stops once
+  // it has passed over the count budget: the child it stopped in has an inexact count, and
+  // in an object the members after it are not listed (an array ends with "...").
+  bool LastListingComplete() const { return FComplete; }
+
   void SetMaxElements(std::size_t count) { FMaxElements = count; }
+  // 0: no budget, every count exact however much of the file that reads.
+  void SetCountBudget(std::int64_t bytes) { FCountBudget = bytes; }
+  // A listing in progress raises TJsonStreamCursor::EStopped once the flag is set.
+  void SetCancelFlag(const std::atomic<bool>* flag) { FCancel = flag; }
   const std::string& FileName() const { return FFileName; }
 
  private:
+  bool Cancelled() const;
   // Whether the file is read as records or as a parsed document rather than streamed.
   bool UsesParsedRecords();
   std::vector<TJsonNodeChild> ListStreamed(const std::string& path);
@@ -64,12 +83,17 @@ class TJsonNodeLister {
   void ListValue(const TdwsJSONValue& node, const std::string& path,
                  std::vector<TJsonNodeChild>& children) const;
   void ListStreamedObject(TJsonStreamCursor& cursor, const std::string& path,
-                          std::vector<TJsonNodeChild>& children) const;
+                          std::vector<TJsonNodeChild>& children);
   void ListStreamedArray(TJsonStreamCursor& cursor, const std::string& path,
-                         std::vector<TJsonNodeChild>& children) const;
+                         std::vector<TJsonNodeChild>& children);
+  void EndStopped(const std::string& path, std::size_t index,
+                  std::vector<TJsonNodeChild>& children);
 
   std::string FFileName;
   std::size_t FMaxElements = DefaultMaxElements;
+  std::int64_t FCountBudget = DefaultCountBudget;
+  const std::atomic<bool>* FCancel = nullptr;
+  bool FComplete = true;
 };
 
 }  // namespace lumbrix

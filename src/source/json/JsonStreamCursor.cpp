@@ -133,6 +133,12 @@ bool TJsonStreamCursor::Fill(std::size_t need) {
     if (FSourceDone) {
       return false;
     }
+    if (FCancel && FCancel->load(std::memory_order_relaxed)) {
+      throw EStopped("Reading cancelled");
+    }
+    if (FStopAt >= 0 && FDiscarded + std::int64_t(FEnd) >= FStopAt) {
+      throw EStopped("Reading stopped at byte " + std::to_string(FStopAt));
+    }
     Discard();
     const std::size_t got = FSource->Read(FBuf.get() + FEnd, FCap - FEnd);
     FSourceDone = got == 0;
@@ -347,7 +353,15 @@ TJsonStreamCursor::TValueInfo TJsonStreamCursor::SkipValue() {
       Fail(std::string("Invalid value start character \"") + c + "\"");
     case jvkObject:
     case jvkArray:
-      SkipContainer(info);
+      try {
+        SkipContainer(info);
+      } catch (const EStopped&) {
+        // A cancelled reading has no use for the part it read.
+        if (FCancel && FCancel->load(std::memory_order_relaxed)) {
+          throw;
+        }
+        info.Complete = false;
+      }
       return info;
     case jvkString:
       if (c == '"') {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/Errors.h"
 #include "source/json/JsonValue.h"
 #include "source/text/ByteSource.h"
 
@@ -39,6 +41,15 @@ class TJsonStreamCursor {
     std::int64_t Count = 0;
     // Kind of an array's first element.
     TdwsJSONValueKind FirstKind = jvkUndefined;
+    // False when the skip stopped inside the value (see StopAt): Count then holds the
+    // members or elements begun so far, and the cursor can read nothing after it.
+    bool Complete = true;
+  };
+
+  // Raised where reading goes past the StopAt offset or is cancelled.
+  class EStopped : public ELumbrixError {
+   public:
+    using ELumbrixError::ELumbrixError;
   };
 
   explicit TJsonStreamCursor(std::unique_ptr<TByteSource> source);
@@ -81,6 +92,13 @@ class TJsonStreamCursor {
   void EnterArray() { Take(); }
   bool NextElement();
 
+  // Reading stops (EStopped, or an incomplete SkipValue) once the text up to this byte
+  // offset is in the buffer; -1 reads on to the end. Checked at each refill of the buffer,
+  // so the stop comes up to one buffer after the offset.
+  void StopAt(std::int64_t offset) { FStopAt = offset; }
+  // Reading stops as at StopAt once the flag is set, from any thread.
+  void SetCancelFlag(const std::atomic<bool>* flag) { FCancel = flag; }
+
   // 1-based line of the current position.
   std::int64_t Line();
   // Byte offset of the current position in the text.
@@ -111,6 +129,8 @@ class TJsonStreamCursor {
   std::size_t FLineMark = 0;  // buffer index up to which line feeds are counted
   std::string* FCapture = nullptr;
   std::size_t FCaptureFrom = 0;
+  std::int64_t FStopAt = -1;
+  const std::atomic<bool>* FCancel = nullptr;
 };
 
 }  // namespace lumbrix

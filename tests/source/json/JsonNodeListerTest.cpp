@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,66 @@ TEST_P(JsonNodeListerTest, ACutDocumentNamesTheFileAndTheLine) {
   if (GetParam()) {
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   }
+}
+
+// {"meta":{...},"data":[...],"tail":1} whose data runs past the cursor's first buffer, so
+// that a small count budget stops the listing inside it.
+std::string LargeDataDocument(int elements) {
+  std::string text = "{\"meta\":{\"v\":1},\"data\":[";
+  for (int i = 0; i < elements; ++i) {
+    text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"x\":\"abc\"}";
+  }
+  return text + "],\"tail\":1}";
+}
+
+TEST(JsonNodeListerBudgetTest, ABigArrayIsCountedOnlyUpToTheBudgetAndExactlyWithoutOne) {
+  TSourceCaches::Process().Reset();
+  SetWholeDocumentStreamThreshold(0);
+  TempDir dir;
+  const std::string file = dir.File("big.json");
+  constexpr int kElements = 150000;  // about 3.5 MB
+  WriteWholeFile(file, LargeDataDocument(kElements));
+
+  TJsonNodeLister lister(file);
+  lister.SetCountBudget(1);
+  std::vector<TJsonNodeChild> children = lister.ListChildren("");
+  EXPECT_FALSE(lister.LastListingComplete());
+  ASSERT_EQ(children.size(), 2u);  // "tail" lies beyond where the listing stopped
+  EXPECT_TRUE(children[0].CountExact);
+  EXPECT_EQ(children[1].Caption, "data");
+  EXPECT_EQ(children[1].Kind, jvkArray);
+  EXPECT_TRUE(children[1].HasChildren);
+  EXPECT_FALSE(children[1].CountExact);
+  EXPECT_GT(children[1].Count, 0);
+  EXPECT_LT(children[1].Count, kElements);
+  // The elements of the array are listed without counting it.
+  EXPECT_EQ(lister.ListChildren("{}|data").size(), TJsonNodeLister::DefaultMaxElements + 1);
+  EXPECT_TRUE(lister.LastListingComplete());
+
+  lister.SetCountBudget(0);
+  children = lister.ListStreamedChildren("{}");
+  EXPECT_TRUE(lister.LastListingComplete());
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_TRUE(children[1].CountExact);
+  EXPECT_EQ(children[1].Count, kElements);
+  EXPECT_EQ(children[2].Caption, "tail");
+
+  // An element too big for the budget ends the listing of its array with "...".
+  WriteWholeFile(file, "[" + LargeDataDocument(kElements) + ",{\"b\":2}]");
+  TSourceCaches::Process().Reset();
+  TJsonNodeLister elements(file);
+  elements.SetCountBudget(1);
+  const std::vector<std::string> listed = Describe(elements.ListChildren(""));
+  EXPECT_FALSE(elements.LastListingComplete());
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1], "... []^1 0 0 -");
+
+  // A listing cancelled from elsewhere raises rather than passing off a part as the whole.
+  std::atomic<bool> cancel = true;
+  lister.SetCancelFlag(&cancel);
+  EXPECT_THROW(lister.ListStreamedChildren("{}"), TJsonStreamCursor::EStopped);
+  SetWholeDocumentStreamThreshold(std::int64_t(64) << 20);
+  TSourceCaches::Process().Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(ParsedAndStreamed, JsonNodeListerTest, ::testing::Bool(),
