@@ -13,6 +13,8 @@ namespace lumbrix {
 
 namespace {
 
+std::int64_t gCountBudget = std::int64_t(16) << 20;
+
 bool IsMarker(std::string_view component) {
   return component == "{}" || component == "[]";
 }
@@ -44,6 +46,14 @@ TJsonNodeChild MoreElements(const std::string& path, std::size_t index) {
 }
 
 }  // namespace
+
+std::int64_t NodeListCountBudget() {
+  return gCountBudget;
+}
+
+void SetNodeListCountBudget(std::int64_t bytes) {
+  gCountBudget = bytes;
+}
 
 TJsonNodeLister::TJsonNodeLister(std::string fileName) : FFileName(std::move(fileName)) {}
 

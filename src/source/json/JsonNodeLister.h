@@ -13,6 +13,11 @@ namespace lumbrix {
 class TJsonObjectReader;
 class TJsonStreamCursor;
 
+// Bytes of a streamed document one listing passes over unless told otherwise: 16 MB, about a
+// tenth of a second. Tests lower it.
+std::int64_t NodeListCountBudget();
+void SetNodeListCountBudget(std::int64_t bytes);
+
 // One child of a node in the JSON source page's tree.
 struct TJsonNodeChild {
   // The member name; "{}" for an element of an array (or a record of the file); "..." for
@@ -45,8 +50,6 @@ class TJsonNodeLister {
  public:
   // Elements of an array (records of a file) listed before "...".
   static constexpr std::size_t DefaultMaxElements = 10;
-  // Bytes of a streamed document one listing passes over (about a tenth of a second).
-  static constexpr std::int64_t DefaultCountBudget = std::int64_t(16) << 20;
 
   explicit TJsonNodeLister(std::string fileName);
   ~TJsonNodeLister();
@@ -91,7 +94,7 @@ class TJsonNodeLister {
 
   std::string FFileName;
   std::size_t FMaxElements = DefaultMaxElements;
-  std::int64_t FCountBudget = DefaultCountBudget;
+  std::int64_t FCountBudget = NodeListCountBudget();
   const std::atomic<bool>* FCancel = nullptr;
   bool FComplete = true;
 };

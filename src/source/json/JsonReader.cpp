@@ -666,12 +666,27 @@ bool TJsonReader::IsRowCountUnknown() {
          FRowCount == TOneLineJsonObjectReader::UnknownRecordCount;
 }
 
-bool TJsonReader::OpenStreamed() {
-  if (!StreamsWholeDocument(FFileName)) {
+namespace {
+
+// Whole documents read as a stream, as against files of records.
+bool StreamsDocument(const std::string& fileName) {
+  if (!StreamsWholeDocument(fileName)) {
     return false;
   }
   TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
-  if (detector.IsOneLineFormat(FFileName) || detector.IsMultiLineFormat(FFileName)) {
+  return !detector.IsOneLineFormat(fileName) && !detector.IsMultiLineFormat(fileName);
+}
+
+}  // namespace
+
+bool TJsonReader::ParsesWholeLargeDocument(const std::string& fileName,
+                                           const std::string& dataItem) {
+  return StreamsDocument(fileName) &&
+         TJsonArrayStream(fileName, dataItem, 1).Start() == TJsonArrayStream::TStart::NotElements;
+}
+
+bool TJsonReader::OpenStreamed() {
+  if (!StreamsDocument(FFileName)) {
     return false;
   }
   // Streamed documents are larger than any whole-scan limit: their columns come from the

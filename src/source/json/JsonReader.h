@@ -83,6 +83,11 @@ class TJsonReader : public TFileReader {
   // Names the data item and the file when the data item leads nowhere.
   std::string NoDataReason() override;
 
+  // Whether Open would parse the whole of a document large enough to be read as a stream:
+  // the records node is in such a document and is not an array of objects (the root, or
+  // one value). Walks the file to the node. Raises the read and syntax errors on the way.
+  static bool ParsesWholeLargeDocument(const std::string& fileName, const std::string& dataItem);
+
   // Whether the path gives at least one column. Changes the data item.
   bool TestDataItem(const std::string& path);
   // The first child name of the whole file ("{}" data item). Changes the data item.

@@ -8,6 +8,25 @@
 
 namespace lumbrix::ui {
 
+namespace {
+
+TJsonNodeListing ListingOf(std::vector<TJsonNodeChild>& children, bool complete) {
+  TJsonNodeListing listing;
+  listing.Complete = complete;
+  for (TJsonNodeChild& child : children) {
+    TJsonNodeInfo info;
+    info.Caption = std::move(child.Caption);
+    info.Kind = child.Kind;
+    info.ElementCount = child.Kind == jvkArray ? child.Count : -1;
+    info.HasChildren = child.HasChildren;
+    info.CountExact = child.CountExact;
+    listing.Children.push_back(std::move(info));
+  }
+  return listing;
+}
+
+}  // namespace
+
 void TJsonListerNodeSource::SetFileName(const std::string& fileName) {
   FLister = std::make_unique<TJsonNodeLister>(fileName);
 }
@@ -37,19 +56,26 @@ std::vector<TJsonNodeChild> TJsonListerNodeSource::ListTolerant(const std::strin
 }
 
 TJsonNodeListing TJsonListerNodeSource::Children(const std::string& path) {
-  TJsonNodeListing listing;
   if (!FLister) {
-    return listing;
+    return {};
   }
-  for (TJsonNodeChild& child : ListTolerant(path)) {
-    TJsonNodeInfo info;
-    info.Caption = std::move(child.Caption);
-    info.Kind = child.Kind;
-    info.ElementCount = child.Kind == jvkArray ? child.Count : -1;
-    info.HasChildren = child.HasChildren;
-    listing.Children.push_back(std::move(info));
+  std::vector<TJsonNodeChild> children = ListTolerant(path);
+  return ListingOf(children, FLister->LastListingComplete());
+}
+
+TCompleteListing TJsonListerNodeSource::CompleteListing(const std::string& path) {
+  if (!FLister) {
+    return {};
   }
-  return listing;
+  // Only a streamed document's listing stops early, so the job streams it; it has its own
+  // lister, which leaves the process's caches alone.
+  return [fileName = FLister->FileName(), path](const std::atomic<bool>& cancel) {
+    TJsonNodeLister lister(fileName);
+    lister.SetCountBudget(0);
+    lister.SetCancelFlag(&cancel);
+    std::vector<TJsonNodeChild> children = lister.ListStreamedChildren(path);
+    return ListingOf(children, lister.LastListingComplete());
+  };
 }
 
 }  // namespace lumbrix::ui

@@ -17,6 +17,7 @@ class TJsonListerNodeSource : public TJsonNodeSource {
   void SetFileName(const std::string& fileName) override;
   std::string RootMarker() override;
   TJsonNodeListing Children(const std::string& path) override;
+  TCompleteListing CompleteListing(const std::string& path) override;
 
  private:
   std::vector<TJsonNodeChild> ListTolerant(const std::string& path);

@@ -52,11 +52,65 @@ bool TJsonNodeTreeModel::IsLoaded(const QModelIndex& index) const {
 
 void TJsonNodeTreeModel::SetElementCount(const QModelIndex& index, std::int64_t count) {
   TItem* item = ItemOf(index);
-  if (!item || item->Info.ElementCount == count) {
+  if (!item || (item->Info.ElementCount == count && item->Info.CountExact)) {
     return;
   }
   item->Info.ElementCount = count;
+  item->Info.CountExact = true;
+  RowChanged(item);
+}
+
+void TJsonNodeTreeModel::RowChanged(TItem* item) {
   emit dataChanged(IndexOf(item), IndexOf(item, kColumnCount - 1));
+}
+
+const TJsonNodeInfo* TJsonNodeTreeModel::Info(const QModelIndex& index) const {
+  const TItem* item = ItemOf(index);
+  return item ? &item->Info : nullptr;
+}
+
+void TJsonNodeTreeModel::SetCounting(const QModelIndex& index, bool counting) {
+  TItem* item = ItemOf(index);
+  if (!item) {
+    return;
+  }
+  for (const auto& child : item->Children) {
+    if (!child->Info.CountExact && child->Counting != counting) {
+      child->Counting = counting;
+      RowChanged(child.get());
+    }
+  }
+}
+
+void TJsonNodeTreeModel::CompleteChildren(const QModelIndex& index, TJsonNodeListing& listing) {
+  TItem* item = ItemOf(index);
+  if (!item || !item->Loaded) {
+    return;
+  }
+  std::vector<TJsonNodeInfo> infos = Shown(listing);
+  std::size_t kept = 0;
+  for (; kept < item->Children.size() && kept < infos.size(); ++kept) {
+    TItem& child = *item->Children[kept];
+    TJsonNodeInfo& info = infos[kept];
+    if (child.Info.Caption != info.Caption) {
+      break;
+    }
+    child.Counting = false;
+    child.Info.Kind = info.Kind;
+    child.Info.ElementCount = info.ElementCount;
+    child.Info.CountExact = info.CountExact;
+    if (!child.Loaded) {
+      child.Info.HasChildren = info.HasChildren;
+    }
+    RowChanged(&child);
+  }
+  // Only the "..." that stood for the unread rest can differ; it gives way to what was read.
+  if (kept < item->Children.size()) {
+    beginRemoveRows(index, static_cast<int>(kept), static_cast<int>(item->Children.size()) - 1);
+    item->Children.resize(kept);
+    endRemoveRows();
+  }
+  AppendChildren(item, infos, kept);
 }
 
 void TJsonNodeTreeModel::LoadChildren(const QModelIndex& index) {
@@ -78,15 +132,7 @@ void TJsonNodeTreeModel::LoadChildren(const QModelIndex& index) {
   AddChildren(item, listing);
 }
 
-void TJsonNodeTreeModel::AddChildren(TItem* item, TJsonNodeListing& listing) {
-  if (listing.ElementCount >= 0) {
-    item->Info.ElementCount = listing.ElementCount;
-  }
-  if (item->Info.Kind == jvkUndefined) {
-    item->Info.Kind = listing.Kind;
-  }
-  const QModelIndex index = IndexOf(item);
-  emit dataChanged(index, IndexOf(item, kColumnCount - 1));
+std::vector<TJsonNodeInfo> TJsonNodeTreeModel::Shown(TJsonNodeListing& listing) {
   std::vector<TJsonNodeInfo> children;
   for (TJsonNodeInfo& child : listing.Children) {
     if (children.size() >= MaxListedElements && child.Caption == kElementCaption) {
@@ -98,16 +144,41 @@ void TJsonNodeTreeModel::AddChildren(TItem* item, TJsonNodeListing& listing) {
     }
     children.push_back(std::move(child));
   }
+  return children;
+}
+
+void TJsonNodeTreeModel::AddChildren(TItem* item, TJsonNodeListing& listing) {
+  if (listing.ElementCount >= 0) {
+    item->Info.ElementCount = listing.ElementCount;
+  }
+  if (item->Info.Kind == jvkUndefined) {
+    item->Info.Kind = listing.Kind;
+  }
+  const QModelIndex index = IndexOf(item);
+  emit dataChanged(index, IndexOf(item, kColumnCount - 1));
+  std::vector<TJsonNodeInfo> children = Shown(listing);
   if (children.empty()) {
     emit layoutAboutToBeChanged();
     item->Info.HasChildren = false;
     emit layoutChanged();
+  } else {
+    AppendChildren(item, children, 0);
+  }
+  if (!listing.Complete) {
+    emit ListingIncomplete(index);
+  }
+}
+
+void TJsonNodeTreeModel::AppendChildren(TItem* item, std::vector<TJsonNodeInfo>& infos,
+                                        std::size_t from) {
+  if (from >= infos.size()) {
     return;
   }
-  beginInsertRows(index, 0, static_cast<int>(children.size()) - 1);
-  for (TJsonNodeInfo& info : children) {
+  const int first = static_cast<int>(item->Children.size());
+  beginInsertRows(IndexOf(item), first, first + static_cast<int>(infos.size() - from) - 1);
+  for (std::size_t i = from; i < infos.size(); ++i) {
     auto child = std::make_unique<TItem>();
-    child->Info = std::move(info);
+    child->Info = std::move(infos[i]);
     child->Parent = item;
     child->Row = static_cast<int>(item->Children.size());
     item->Children.push_back(std::move(child));
@@ -214,11 +285,16 @@ void TJsonNodeTreeModel::fetchMore(const QModelIndex& parent) {
   }
 }
 
-QString TJsonNodeTreeModel::HoldsText(TdwsJSONValueKind kind, std::int64_t elementCount) {
+QString TJsonNodeTreeModel::HoldsText(TdwsJSONValueKind kind, std::int64_t elementCount,
+                                      bool countExact, bool counting) {
   switch (kind) {
     case jvkArray:
       if (elementCount < 0) {
         return QStringLiteral("array");
+      }
+      if (!countExact) {
+        const QString bound = QStringLiteral("array, at least %L1 elements").arg(elementCount);
+        return counting ? bound + QStringLiteral(", counting\u2026") : bound;
       }
       return elementCount == 1 ? QStringLiteral("array, 1 element")
                                : QStringLiteral("array, %L1 elements").arg(elementCount);
@@ -245,7 +321,8 @@ QVariant TJsonNodeTreeModel::data(const QModelIndex& index, int role) const {
   }
   if (role == Qt::DisplayRole) {
     return index.column() == 0 ? QString::fromStdString(item->Info.Caption)
-                               : HoldsText(item->Info.Kind, item->Info.ElementCount);
+                               : HoldsText(item->Info.Kind, item->Info.ElementCount,
+                                           item->Info.CountExact, item->Counting);
   }
   if (role == Qt::ToolTipRole) {
     return QString::fromStdString(NodePath(index));

@@ -40,8 +40,18 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
   // node is then marked as having no children.
   void LoadChildren(const QModelIndex& index);
   bool IsLoaded(const QModelIndex& index) const;
-  // What the listing could not tell cheaply, learnt elsewhere (the records of the root).
+  // What the listing could not tell cheaply, learnt elsewhere (the records of the root, the
+  // rows of an array the preview counted): the exact count.
   void SetElementCount(const QModelIndex& index, std::int64_t count);
+  // For a node whose listing was not complete (ListingIncomplete): its children's counts
+  // are being worked out (shown as such), or no longer are.
+  void SetCounting(const QModelIndex& index, bool counting);
+  // The node's complete listing, worked out after the quick one: the children listed keep
+  // their place (and their own children) and take the exact counts; those the quick listing
+  // did not reach are added.
+  void CompleteChildren(const QModelIndex& index, TJsonNodeListing& listing);
+  // What the tree knows of the node; null for an invalid index.
+  const TJsonNodeInfo* Info(const QModelIndex& index) const;
   std::string NodePath(const QModelIndex& index) const;
   std::string Caption(const QModelIndex& index) const;
   // The first child with exactly this caption; invalid when there is none.
@@ -59,11 +69,15 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  // What column 1 shows for a node.
-  static QString HoldsText(TdwsJSONValueKind kind, std::int64_t elementCount);
+  // What column 1 shows for a node: for an array counted only in part, the lower bound, and
+  // whether the exact count is on its way.
+  static QString HoldsText(TdwsJSONValueKind kind, std::int64_t elementCount,
+                           bool countExact = true, bool counting = false);
 
  signals:
   void LoadFailed(const QString& message);
+  // A node's listing stopped early to stay quick (see TJsonNodeListing::Complete).
+  void ListingIncomplete(const QModelIndex& index);
 
  private:
   struct TItem {
@@ -71,12 +85,18 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
     TItem* Parent = nullptr;
     int Row = 0;
     bool Loaded = false;
+    // The exact count of this node is being worked out.
+    bool Counting = false;
     std::vector<std::unique_ptr<TItem>> Children;
   };
 
   TItem* ItemOf(const QModelIndex& index) const;
   QModelIndex IndexOf(TItem* item, int column = 0) const;
   void AddChildren(TItem* item, TJsonNodeListing& listing);
+  void AppendChildren(TItem* item, std::vector<TJsonNodeInfo>& infos, std::size_t from);
+  // The listing's children as the tree shows them: at most MaxListedElements elements.
+  static std::vector<TJsonNodeInfo> Shown(TJsonNodeListing& listing);
+  void RowChanged(TItem* item);
   static std::string PathStep(const TItem& item);
 
   TJsonNodeSource* FSource = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/framework/EventSlot.h"
 #include "ui/framework/FileNameEdit.h"
 #include "ui/framework/WaitCursor.h"
+#include "ui/pages/BackgroundListing.h"
 #include "ui/pages/JsonListerNodeSource.h"
 #include "ui/pages/JsonNodeTree.h"
 #include "ui/pages/JsonNodeTreeModel.h"
@@ -115,6 +116,8 @@ TJsonSourceView::TJsonSourceView(const TJsonSourceUIPackage& package,
   FNodes->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   FNodes->header()->resizeSection(0, 260);
   connect(FModel, &TJsonNodeTreeModel::LoadFailed, this, &TJsonSourceView::ShowMessage);
+  connect(FModel, &TJsonNodeTreeModel::ListingIncomplete, this,
+          &TJsonSourceView::ListingIncomplete);
   connect(FNodes, &QTreeView::expanded, this, &TJsonSourceView::NodeExpanded);
   connect(FDataFile->LineEdit(), &QLineEdit::editingFinished, this,
           &TJsonSourceView::FileEditFinished);
@@ -133,6 +136,7 @@ TJsonSourceView::TJsonSourceView(const TJsonSourceUIPackage& package,
 }
 
 TJsonSourceView::~TJsonSourceView() {
+  CancelListings();
   // The tree (and its model) may outlive the view; the node source does not.
   if (FModel) {
     FModel->SetNodeSource(nullptr);
@@ -304,6 +308,7 @@ void TJsonSourceView::ShowAsChanged() {
 }
 
 bool TJsonSourceView::BuildTreeRoot() {
+  CancelListings();
   FModel->Clear();
   std::string marker;
   try {
@@ -348,9 +353,78 @@ bool TJsonSourceView::AutoSelect() {
     FNodes->SelectNode(root);
   } else if (marker == "{}" && children == 1) {
     FNodes->SelectNode(first);
+  } else if (marker == "{}") {
+    SelectRecordsArray(root);
   }
   FNodes->scrollToTop();
   return true;
+}
+
+bool TJsonSourceView::SelectRecordsArray(const QModelIndex& root) {
+  // The root stays selected as designed, unless its preview would parse a large document
+  // whole: then the array of records it holds is the useful choice (the one the listing
+  // stopped in, else the longest).
+  try {
+    if (!TJsonReader::ParsesWholeLargeDocument(FileName().toStdString(), FModel->Caption(root))) {
+      return false;
+    }
+  } catch (const std::exception&) {
+    return false;  // the preview reports the file's error
+  }
+  QModelIndex chosen;
+  const TJsonNodeInfo* best = nullptr;
+  for (int r = 0; r < FModel->rowCount(root); ++r) {
+    const QModelIndex child = FModel->index(r, 0, root);
+    const TJsonNodeInfo* info = FModel->Info(child);
+    if (info->Kind != jvkArray || !info->HasChildren) {
+      continue;
+    }
+    if (!best ||
+        (best->CountExact && (!info->CountExact || info->ElementCount > best->ElementCount))) {
+      best = info;
+      chosen = child;
+    }
+  }
+  if (!chosen.isValid()) {
+    return false;
+  }
+  FNodes->SelectNode(chosen);
+  return true;
+}
+
+void TJsonSourceView::ListingIncomplete(const QModelIndex& index) {
+  TCompleteListing listing = FNodeSource->CompleteListing(FModel->NodePath(index));
+  if (!listing) {
+    return;
+  }
+  FModel->SetCounting(index, true);
+  new TBackgroundListing(
+      std::move(listing), QPersistentModelIndex(index),
+      [this](TBackgroundListing& job, TJsonNodeListing* result, const QString& error) {
+        ListingCompleted(job, result, error);
+      },
+      this);
+}
+
+void TJsonSourceView::ListingCompleted(TBackgroundListing& job, TJsonNodeListing* listing,
+                                       const QString& error) {
+  const QModelIndex node = job.Node();
+  job.deleteLater();
+  if (!node.isValid()) {
+    return;
+  }
+  if (listing) {
+    FModel->CompleteChildren(node, *listing);
+  } else {
+    FModel->SetCounting(node, false);
+    ShowMessage(error);
+  }
+}
+
+void TJsonSourceView::CancelListings() {
+  for (TBackgroundListing* job : findChildren<TBackgroundListing*>(Qt::FindDirectChildrenOnly)) {
+    delete job;
+  }
 }
 
 void TJsonSourceView::ClearPreview() {
@@ -455,12 +529,40 @@ void TJsonSourceView::NavigateToValueNode() {
   RefreshPreview();
 }
 
+bool TJsonSourceView::RefusePreview() {
+  const std::string file = FileName().toStdString();
+  if (!TJsonReader::ParsesWholeLargeDocument(file, FValueNodePath)) {
+    return false;
+  }
+  ClearPreview();
+  const std::string component = FValueNodePath.substr(FValueNodePath.rfind('|') + 1);
+  FValueNode->setText(QString::fromStdString(component));
+  const std::int64_t megabytes = (FileSize(file) + (1 << 20) - 1) >> 20;
+  const QString reason = "No preview: " + Quoted(QString::fromStdString(FValueNodePath)) +
+                         " is not an array of records, and reading it would load the whole " +
+                         QStringLiteral("%L1 MB").arg(megabytes) +
+                         " document into memory. Select the array that holds the records.";
+  FSheet->setColumnCount(1);
+  FSheet->setRowCount(1);
+  FSheet->setHorizontalHeaderLabels({QStringLiteral("Preview")});
+  auto* item = new QTableWidgetItem(reason);
+  item->setToolTip(reason);
+  FSheet->setItem(0, 0, item);
+  FSheet->setColumnWidth(0, std::max(FSheet->viewport()->width(), kMaxColumnWidth));
+  FSheet->setWordWrap(true);
+  FSheet->resizeRowToContents(0);
+  return true;
+}
+
 void TJsonSourceView::RefreshPreview() {
   if (!FileExists()) {
     return;
   }
   TWaitCursor wait;
   try {
+    if (RefusePreview()) {
+      return;
+    }
     FReader.Close();
     FReader.SetFileName(FileName().toStdString());
     FReader.SetDataItem(FValueNodePath);
@@ -468,10 +570,15 @@ void TJsonSourceView::RefreshPreview() {
     FReader.Open();
     FValueNode->setText(QString::fromStdString(FReader.NodeComponent()));
     FRows->setText(QString::number(FReader.RowCount()) + " Rows");
-    // The lister does not count the records of the file; the reader just did.
+    // The lister does not count the records of the file, nor all of a large array; the
+    // reader just did.
     const QModelIndex root = FModel->Root();
+    const QModelIndex selected = FNodes->SelectedNode();
+    const TJsonNodeInfo* info = FModel->Info(selected);
     if (FModel->Caption(root) == "[]" && FValueNodePath == "[]") {
       FModel->SetElementCount(root, FReader.RowCount());
+    } else if (info && !info->CountExact && FModel->NodePath(selected) == FValueNodePath) {
+      FModel->SetElementCount(selected, FReader.RowCount());
     }
     FillSheet();
   } catch (const std::exception& error) {
@@ -484,6 +591,7 @@ void TJsonSourceView::FillSheet() {
   const int columns = FReader.ColumnCount();
   const int rows = static_cast<int>(std::min<std::int64_t>(FReader.RowCount(), kPreviewRows));
   FSheet->clear();
+  FSheet->setRowCount(0);  // rows come back at the default height
   FSheet->setColumnCount(columns + 1);
   FSheet->setRowCount(std::max(rows, 0));
   QStringList header{QString()};

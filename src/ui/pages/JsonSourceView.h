@@ -19,6 +19,7 @@ class QsciScintilla;
 
 namespace lumbrix::ui {
 
+class TBackgroundListing;
 class TFileNameEdit;
 class TJsonNodeTree;
 class TJsonNodeTreeModel;
@@ -83,7 +84,18 @@ class TJsonSourceView : public TDataConvertView {
   // False when the file could not be listed (the message is shown).
   bool BuildTreeRoot();
   bool AutoSelect();
+  // In a large document whose root would be previewed by parsing it whole: selects the
+  // root's array of records instead; false when there is none to tell.
+  bool SelectRecordsArray(const QModelIndex& root);
   void ClearPreview();
+  // The preview of a node the reader could only read by parsing a whole large document is
+  // refused, with the reason in the grid; true when refused.
+  bool RefusePreview();
+  // A listing that stopped early is completed on a worker thread.
+  void ListingIncomplete(const QModelIndex& index);
+  void ListingCompleted(TBackgroundListing& job, TJsonNodeListing* listing, const QString& error);
+  // Cancels and waits for the listings still running.
+  void CancelListings();
   void NavigateToValueNode();
   // False when the node's children could not be listed (the message is shown).
   bool LoadChildren(const QModelIndex& index);

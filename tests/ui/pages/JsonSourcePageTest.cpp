@@ -17,7 +17,10 @@
 #include <string>
 
 #include "base/IniFile.h"
+#include "source/SourceCaches.h"
+#include "source/json/JsonNodeLister.h"
 #include "source/json/JsonSourceOptions.h"
+#include "source/json/JsonStreamCursor.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/framework/FileNameEdit.h"
@@ -441,6 +444,83 @@ TEST_F(JsonSourcePage, ControlsCarryTheirNamesAndCaptions) {
   EXPECT_EQ(sublevel->count(), 5);
   EXPECT_EQ(sublevel->currentText(), "1");
   EXPECT_EQ(dlg.findChild<TFileNameEdit*>("edtDataFile")->LineEdit()->text(), "");
+}
+
+// Documents from 0 bytes up count as large here, so that small files show what the page does
+// with a document of gigabytes; the listing passes over little of them.
+class LargeDocumentPage : public JsonSourcePage {
+ protected:
+  void SetUp() override {
+    JsonSourcePage::SetUp();
+    TSourceCaches::Process().Reset();
+    SetWholeDocumentStreamThreshold(0);
+  }
+  void TearDown() override {
+    SetWholeDocumentStreamThreshold(std::int64_t(64) << 20);
+    SetNodeListCountBudget(std::int64_t(16) << 20);
+    TSourceCaches::Process().Reset();
+    JsonSourcePage::TearDown();
+  }
+};
+
+TEST_F(LargeDocumentPage, TheArrayOfRecordsBesideOtherMembersIsSelectedAndCountedLater) {
+  // About 3.5 MB: beyond the cursor's first read, so a budget of one byte stops in "data".
+  constexpr int kElements = 150000;
+  std::string text = "{\"meta\":{\"version\":1},\"tags\":[\"x\"],\"data\":[";
+  for (int i = 0; i < kElements; ++i)
+    text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"n\"}";
+  const std::string file = Write("wrapped.json", text + "],\"tail\":1}");
+  SetNodeListCountBudget(1);
+  TJsonPage page;
+  page.View().SetFileName(QString::fromStdString(file));
+
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+  EXPECT_EQ(page.SelectedPath(), "{}|data");
+  EXPECT_EQ(page.Options.DataItem(), "{}|data");
+  EXPECT_EQ(page.SheetColumns(), (QStringList{"id", "name"}));
+  EXPECT_EQ(page.Package.FSheet->rowCount(), 10);
+  EXPECT_EQ(page.Cell(9, 1), "9");
+  // The preview counted the array it reads; the listing had stopped in it, so the member
+  // after it is not yet in the tree.
+  EXPECT_EQ(page.Package.FRows->text(), "150000 Rows");
+  EXPECT_EQ(page.Holds("{}|data"), "array, 150,000 elements");
+  EXPECT_EQ(page.Model().rowCount(page.Model().Root()), 3);
+  // The complete listing arrives from its thread.
+  QTRY_COMPARE(page.Model().rowCount(page.Model().Root()), 4);
+  EXPECT_EQ(page.Holds("{}|tail"), "number");
+  EXPECT_EQ(page.SelectedPath(), "{}|data");
+
+  // Another file while a listing runs: the listing is dropped with the tree it was for.
+  page.View().SetFileName(QString::fromStdString(Write("other.json", text + "],\"end\":2}")));
+  page.View().SetFileName(QString::fromStdString(Write("small.json", "{\"a\":{\"b\":1},\"c\":2}")));
+  QTest::qWait(50);
+  EXPECT_EQ(page.Model().rowCount(page.Model().Root()), 2);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+TEST_F(LargeDocumentPage, ANodeReadOnlyByParsingTheWholeDocumentIsNotPreviewed) {
+  const std::string file = Write("objects.json", "{\"a\":{\"x\":1},\"b\":2}");
+  TJsonPage page;
+  page.View().SetFileName(QString::fromStdString(file));
+  // Without an array of records the designed choice stands: the root.
+  EXPECT_EQ(page.SelectedPath(), "{}");
+  ASSERT_EQ(page.Package.FSheet->columnCount(), 1);
+  EXPECT_TRUE(page.Cell(0, 0).startsWith("No preview: \"{}\" is not an array of records"))
+      << page.Cell(0, 0).toStdString();
+  EXPECT_EQ(page.Package.FRows->text(), "");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+  page.Package.FNodes->expand(page.Node("{}|a"));
+  EXPECT_EQ(page.Package.FValueNode->text(), "a");
+  EXPECT_TRUE(page.Cell(0, 0).startsWith("No preview: \"{}|a\"")) << page.Cell(0, 0).toStdString();
+
+  // Below the size at which documents are streamed, the root is previewed as one record.
+  SetWholeDocumentStreamThreshold(std::int64_t(64) << 20);
+  TSourceCaches::Process().Reset();
+  page.View().SetFileName(QString::fromStdString(Write("small.json", "{\"a\":{\"x\":1},\"b\":2}")));
+  EXPECT_EQ(page.SelectedPath(), "{}");
+  EXPECT_EQ(page.SheetColumns(), (QStringList{"a", "b"}));
+  EXPECT_EQ(page.Package.FRows->text(), "1 Rows");
 }
 
 }  // namespace
