@@ -6,7 +6,8 @@
 // fresh process: the page under the offscreen platform, the file handed over as a wizard
 // does. Prints for each file the time until the tree's first level is listed and the peak
 // resident memory at that moment, the time until the page is done (automatic selection and
-// the preview of the first rows, read by the JSON reader) with the peak memory then, and, as
+// the preview of the first rows, read by the JSON reader) with the peak memory then, the time
+// until a listing that stopped early is complete (counted on a worker thread), and, as
 // the reference measured in the same run, the time to read the file once from the page
 // cache. Checks the root caption, the first element listed and the first row of the preview,
 // so a fast wrong answer fails.
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "source/json/JsonSourceOptions.h"
+#include "ui/pages/BackgroundListing.h"
 #include "ui/pages/JsonNodeTree.h"
 #include "ui/pages/JsonNodeTreeModel.h"
 #include "ui/pages/JsonSourceController.h"
@@ -128,21 +130,36 @@ int OpenInPage(int argc, char** argv, const std::string& file) {
   QApplication::processEvents();
   const qint64 doneNs = timer.nsecsElapsed();
 
+  const long doneMb = PeakResidentMb();
+  // A listing that stopped early (in the wrapped document's "data") is completed on a
+  // worker thread: the time until the tree holds every member with its exact count.
+  while (
+      controller.JsonView()->findChildren<TBackgroundListing*>(Qt::FindDirectChildrenOnly).size() >
+      0) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  const qint64 completeNs = timer.nsecsElapsed();
+
   const QModelIndex root = model->Root();
   const QModelIndex first = model->index(0, 0, root);
   // An array of records shows them under "[]"; the wrapped document shows its two members
-  // and previews itself as one row.
+  // and has its array of records selected.
   const bool wrapped = model->Caption(root) == "{}";
-  const bool ok = (wrapped ? model->Caption(model->index(1, 0, root)) == "data"
-                           : model->Caption(root) == "[]" && model->Caption(first) == "{}") &&
-                  package.FSheet->rowCount() > 0 && package.FSheet->item(0, 1) &&
-                  package.FSheet->item(0, 1)->text() == (wrapped ? "{\"version\":1}" : "1") &&
-                  messages.isEmpty();
+  const QModelIndex data = model->index(1, 0, root);
+  const bool ok =
+      (wrapped ? model->Caption(data) == "data" && package.FNodes->SelectedNode() == data
+               : model->Caption(root) == "[]" && model->Caption(first) == "{}") &&
+      package.FSheet->rowCount() > 0 && package.FSheet->item(0, 1) &&
+      package.FSheet->item(0, 1)->text() == "1" && messages.isEmpty();
+  const QString holds =
+      model->index(wrapped ? 1 : 0, 1, wrapped ? root : QModelIndex()).data().toString();
   std::printf(
-      "%s\n  first level %.3f s, peak %ld MB; done %.3f s, peak %ld MB (%ld MB before); %s  %s\n",
+      "%s\n  first level %.3f s, peak %ld MB; done %.3f s, peak %ld MB (%ld MB before); "
+      "listing complete %.3f s, peak %ld MB; %s; \"%s\"  %s\n",
       std::filesystem::path(file).filename().c_str(), static_cast<double>(firstLevelNs) / 1e9,
-      firstLevelMb, static_cast<double>(doneNs) / 1e9, PeakResidentMb(), baseMb,
-      package.FRows->text().toUtf8().constData(), ok ? "ok" : "WRONG");
+      firstLevelMb, static_cast<double>(doneNs) / 1e9, doneMb, baseMb,
+      static_cast<double>(completeNs) / 1e9, PeakResidentMb(),
+      package.FRows->text().toUtf8().constData(), holds.toUtf8().constData(), ok ? "ok" : "WRONG");
   for (const QString& message : messages) {
     std::printf("  message: %s\n", message.toUtf8().constData());
   }
