@@ -20,6 +20,7 @@ TJsonArrayStream::TStart TJsonArrayStream::Start() {
   FHead.clear();
   FHeadLines.clear();
   FHeadFault = nullptr;
+  FHeadEnded = false;
   FLastIndex = -1;
   if (!FCursor->WalkTo(FDataItem)) {
     return TStart::Missing;
@@ -40,7 +41,11 @@ TJsonArrayStream::TStart TJsonArrayStream::Start() {
       FHead.push_back(std::move(text));
       FHeadLines.push_back(line);
       ++FLastIndex;
-    } while (FHead.size() < FHeadCount && FCursor->NextElement());
+      if (FHead.size() >= FHeadCount) {
+        break;
+      }
+      FHeadEnded = !FCursor->NextElement();
+    } while (!FHeadEnded);
   } catch (const ELumbrixError&) {
     // The rows before the fault are read first.
     FHeadFault = std::current_exception();
@@ -49,11 +54,13 @@ TJsonArrayStream::TStart TJsonArrayStream::Start() {
   return TStart::Elements;
 }
 
-std::int64_t TJsonArrayStream::CountPass(const std::string& fileName) const {
+std::int64_t TJsonArrayStream::CountPass(const std::string& fileName, const std::string& dataItem,
+                                         const std::atomic<bool>* cancel) {
   TJsonStreamCursor cursor(OpenByteSource(fileName));
+  cursor.SetCancelFlag(cancel);
   std::int64_t count = 0;
   try {
-    if (!cursor.WalkTo(FDataItem) || cursor.PeekValue() != '[') {
+    if (!cursor.WalkTo(dataItem) || cursor.PeekValue() != '[') {
       return 0;
     }
     cursor.EnterArray();
@@ -61,6 +68,8 @@ std::int64_t TJsonArrayStream::CountPass(const std::string& fileName) const {
       cursor.SkipValue();
       ++count;
     }
+  } catch (const TJsonStreamCursor::EStopped&) {
+    throw;
   } catch (const ELumbrixError&) {
     // The rows stop at the fault, which reading them then reports.
     return count + 1;
@@ -70,7 +79,21 @@ std::int64_t TJsonArrayStream::CountPass(const std::string& fileName) const {
 
 std::int64_t TJsonArrayStream::CountElements() {
   return TSourceCaches::Process().StreamedElementCounts().GetCount(
-      FFileName, FDataItem, [this](const std::string& fileName) { return CountPass(fileName); });
+      FFileName, FDataItem,
+      [this](const std::string& fileName) { return CountPass(fileName, FDataItem, nullptr); });
+}
+
+std::optional<std::int64_t> TJsonArrayStream::KnownCount() const {
+  if (FHeadEnded && !FHeadFault) {
+    return std::int64_t(FHead.size());
+  }
+  return TSourceCaches::Process().StreamedElementCounts().Find(FFileName, FDataItem,
+                                                               GetFileStamp(FFileName));
+}
+
+void TJsonArrayStream::KeepCount(const std::string& fileName, const std::string& dataItem,
+                                 std::int64_t count, const TFileStamp& stamp) {
+  TSourceCaches::Process().StreamedElementCounts().Put(fileName, dataItem, count, stamp);
 }
 
 void TJsonArrayStream::Restart() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "base/Log.h"
@@ -108,6 +109,7 @@ void TJsonReader::Open() {
   FChildNames.clear();
   FRecordFailed = false;
   FNodeMissing = false;
+  FRowCountDeferred = false;
   FNode = TdwsJSONValue();
   FSlots.clear();
   FColumnSlots.clear();
@@ -714,7 +716,7 @@ bool TJsonReader::OpenStreamed() {
       break;
   }
   FStream = std::move(stream);
-  FRowCount = FStream->CountElements();
+  CountStreamedRows();
   CollectStreamedColumnNames();
   FChildNames.push_back("{}");
   BuildSlots();
@@ -725,6 +727,21 @@ bool TJsonReader::OpenStreamed() {
     // error.
   }
   return true;
+}
+
+void TJsonReader::CountStreamedRows() {
+  if (!FDeferRowCount) {
+    FRowCount = FStream->CountElements();
+    return;
+  }
+  if (const std::optional<std::int64_t> known = FStream->KnownCount()) {
+    FRowCount = *known;
+    return;
+  }
+  // The rows read already, and the one whose fault stopped the reading: the preview shows
+  // it as the run would.
+  FRowCountDeferred = true;
+  FRowCount = std::int64_t(FStream->Head().size()) + (FStream->HeadFaulted() ? 1 : 0);
 }
 
 void TJsonReader::NamesFromPath() {

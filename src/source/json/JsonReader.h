@@ -64,6 +64,12 @@ class TJsonReader : public TFileReader {
   std::int64_t ColumnScanBytes() const { return FColumnScanBytes; }
   void SetColumnScanBytes(std::int64_t bytes) { FColumnScanBytes = bytes; }
 
+  // For display: a streamed array's elements are not counted at Open unless the count is
+  // known already; RowCount is then the first elements read (at most ColumnSampleRecords,
+  // plus a faulty one after them), a lower bound, and RowCountDeferred tells so.
+  void SetDeferRowCount(bool defer) { FDeferRowCount = defer; }
+  bool RowCountDeferred() const { return FRowCountDeferred; }
+
   // Raises the record reader's and the locating messages; a path that leads nowhere gives
   // one row without columns.
   void Open() override;
@@ -160,6 +166,7 @@ class TJsonReader : public TFileReader {
 
   // The streamed reading of a whole document; false when the document is to be parsed.
   bool OpenStreamed();
+  void CountStreamedRows();
   void NamesFromPath();
   void CollectStreamedColumnNames();
   void ReadStreamedRow(std::string_view context);
@@ -199,6 +206,8 @@ class TJsonReader : public TFileReader {
   int FNodeNameSlot = -1;
   std::deque<TPathNode> FPathNodes;
   std::int64_t FColumnSampleRecords = 10000;
+  bool FDeferRowCount = false;
+  bool FRowCountDeferred = false;
   std::int64_t FColumnScanBytes = DefaultColumnScanBytes;
   // Untaken members of levels that were not learnt, by column name.
   std::map<std::string, std::int64_t> FUntakenByName;

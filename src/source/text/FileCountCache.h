@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,13 @@ class TFileCountCache {
   // under the file and `key` with the file's stamp, and taken by `counter` when missing.
   std::int64_t GetCount(const std::string& fileName, const std::string& key,
                         const TCounter& counter);
+  // The count kept under the file and key for the file as `stamp` says it is; none when
+  // there is no such count.
+  std::optional<std::int64_t> Find(const std::string& fileName, const std::string& key,
+                                   const TFileStamp& stamp) const;
+  // Keeps a count taken elsewhere (on another thread) of the file as `stamp` says it was.
+  void Put(const std::string& fileName, const std::string& key, std::int64_t count,
+           const TFileStamp& stamp);
   std::size_t Count() const { return FEntries.size(); }
   void Clear() { FEntries.clear(); }
 
@@ -36,6 +44,8 @@ class TFileCountCache {
     std::int64_t Count = 0;
     TFileStamp Stamp;
   };
+
+  static std::string EntryName(const std::string& fileName, const std::string& key);
 
   TCounter FCounter;
   // File names are compared exactly: the file system tells a.json from A.json.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "source/SourceCaches.h"
+#include "source/json/JsonArrayStream.h"
 #include "source/json/JsonReader.h"
 #include "source/json/JsonStreamCursor.h"
 #include "support/TestSupport.h"
@@ -150,6 +154,54 @@ TEST_F(JsonStreamedDocumentTest, ACutDocumentFailsAfterItsCompleteRows) {
     const std::string message = e.what();
     EXPECT_NE(message.find("cut.json\" on line 3"), std::string::npos) << message;
   }
+}
+
+TEST_F(JsonStreamedDocumentTest, ADeferredRowCountIsALowerBoundUntilACountIsKept) {
+  SetWholeDocumentStreamThreshold(0);
+  std::string elements;
+  for (int i = 0; i < 25; ++i) {
+    elements += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + "}";
+  }
+  const std::string file = Write("doc.json", "{\"meta\":{},\"data\":[" + elements + "]}");
+  const std::string small = Write("small.json", "{\"data\":[{\"id\":1},{\"id\":2}]}");
+  const auto open = [](const std::string& name) {
+    auto reader = std::make_unique<TJsonReader>();
+    reader->SetFileName(name);
+    reader->SetDataItem("{}|data");
+    reader->SetColumnSampleRecords(10);
+    reader->SetDeferRowCount(true);
+    reader->Open();
+    return reader;
+  };
+  // Counted only as far as the first elements read, which the preview needs.
+  std::unique_ptr<TJsonReader> reader = open(file);
+  EXPECT_TRUE(reader->RowCountDeferred());
+  EXPECT_EQ(reader->RowCount(), 10);
+  EXPECT_EQ(reader->ColumnValue(0), "0");
+  // An array that ends among them is counted.
+  EXPECT_FALSE(open(small)->RowCountDeferred());
+  EXPECT_EQ(open(small)->RowCount(), 2);
+
+  // The pass another thread makes, cancelled (seen at the next read of the file, so the
+  // array runs past the first) or to the end; its count, kept, is the count.
+  std::string many = "{\"data\":[";
+  for (int i = 0; i < 200000; ++i) {
+    many += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + "}";
+  }
+  std::atomic<bool> cancel = true;
+  EXPECT_THROW(TJsonArrayStream::CountPass(Write("many.json", many + "]}"), "{}|data", &cancel),
+               TJsonStreamCursor::EStopped);
+  const TFileStamp stamp = GetFileStamp(file);
+  cancel = false;
+  const std::int64_t count = TJsonArrayStream::CountPass(file, "{}|data", &cancel);
+  EXPECT_EQ(count, 25);
+  TJsonArrayStream::KeepCount(file, "{}|data", count, stamp);
+  reader = open(file);
+  EXPECT_FALSE(reader->RowCountDeferred());
+  EXPECT_EQ(reader->RowCount(), 25);
+  // A count of the file as it was is not the count of the file as it is.
+  WriteWholeFile(file, "{\"data\":[" + elements + "," + elements + "]}");
+  EXPECT_TRUE(open(file)->RowCountDeferred());
 }
 
 }  // namespace
