@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "source/json/JsonSourceOptions.h"
-#include "ui/pages/BackgroundListing.h"
+#include "ui/pages/BackgroundJob.h"
 #include "ui/pages/JsonNodeTree.h"
 #include "ui/pages/JsonNodeTreeModel.h"
 #include "ui/pages/JsonSourceController.h"
@@ -133,9 +133,8 @@ int OpenInPage(int argc, char** argv, const std::string& file) {
   const long doneMb = PeakResidentMb();
   // A listing that stopped early (in the wrapped document's "data") is completed on a
   // worker thread: the time until the tree holds every member with its exact count.
-  while (
-      controller.JsonView()->findChildren<TBackgroundListing*>(Qt::FindDirectChildrenOnly).size() >
-      0) {
+  while (controller.JsonView()->findChildren<TBackgroundJob*>(Qt::FindDirectChildrenOnly).size() >
+         0) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   const qint64 completeNs = timer.nsecsElapsed();

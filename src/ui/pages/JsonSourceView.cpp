@@ -11,18 +11,21 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "base/StrUtils.h"
 #include "source/SourceCaches.h"
+#include "source/json/JsonArrayStream.h"
 #include "source/reader/DataReader.h"
 #include "source/text/TextFileUtils.h"
 #include "ui/framework/EventSlot.h"
 #include "ui/framework/FileNameEdit.h"
 #include "ui/framework/WaitCursor.h"
-#include "ui/pages/BackgroundListing.h"
+#include "ui/pages/BackgroundJob.h"
 #include "ui/pages/JsonListerNodeSource.h"
 #include "ui/pages/JsonNodeTree.h"
 #include "ui/pages/JsonNodeTreeModel.h"
@@ -109,6 +112,8 @@ TJsonSourceView::TJsonSourceView(const TJsonSourceUIPackage& package,
       FRows(package.FRows),
       FSheet(package.FSheet),
       FNodeSource(nodeSource ? std::move(nodeSource) : std::make_unique<TJsonListerNodeSource>()) {
+  // A large array's rows are counted away from the window's thread.
+  FReader.SetDeferRowCount(true);
   // The model lives with the tree that shows it; the view only lends it the node source.
   FModel = new TJsonNodeTreeModel(FNodes);
   FModel->SetNodeSource(FNodeSource.get());
@@ -398,31 +403,57 @@ void TJsonSourceView::ListingIncomplete(const QModelIndex& index) {
     return;
   }
   FModel->SetCounting(index, true);
-  new TBackgroundListing(
-      std::move(listing), QPersistentModelIndex(index),
-      [this](TBackgroundListing& job, TJsonNodeListing* result, const QString& error) {
-        ListingCompleted(job, result, error);
+  new TBackgroundJob(
+      [this, listing = std::move(listing)](const std::atomic<bool>& cancel) {
+        auto result = std::make_shared<TJsonNodeListing>(listing(cancel));
+        return TBackgroundJob::TFinish([this, result](TBackgroundJob& job) {
+          if (job.Node().isValid()) {
+            FModel->CompleteChildren(job.Node(), *result);
+          }
+        });
+      },
+      QPersistentModelIndex(index),
+      [this](TBackgroundJob& job, const QString& message) {
+        FModel->SetCounting(job.Node(), false);
+        ShowMessage(message);
       },
       this);
 }
 
-void TJsonSourceView::ListingCompleted(TBackgroundListing& job, TJsonNodeListing* listing,
-                                       const QString& error) {
-  const QModelIndex node = job.Node();
-  job.deleteLater();
-  if (!node.isValid()) {
-    return;
+void TJsonSourceView::CountRowsLater() {
+  const std::string file = FileName().toStdString();
+  const std::string key = file + '\0' + FValueNodePath;
+  if (FRowCountJob && FRowCountKey == key) {
+    return;  // counting already
   }
-  if (listing) {
-    FModel->CompleteChildren(node, *listing);
-  } else {
-    FModel->SetCounting(node, false);
-    ShowMessage(error);
-  }
+  delete FRowCountJob;
+  const QModelIndex selected = FNodes->SelectedNode();
+  const QModelIndex node = FModel->NodePath(selected) == FValueNodePath ? selected : QModelIndex();
+  FRowCountKey = key;
+  FRowCountJob = new TBackgroundJob(
+      [this, file, path = FValueNodePath,
+       stamp = GetFileStamp(file)](const std::atomic<bool>& cancel) {
+        const std::int64_t count = TJsonArrayStream::CountPass(file, path, &cancel);
+        return TBackgroundJob::TFinish([this, file, path, stamp, count](TBackgroundJob& job) {
+          TJsonArrayStream::KeepCount(file, path, count, stamp);
+          if (job.Node().isValid()) {
+            FModel->SetElementCount(job.Node(), count);
+          }
+          if (FileName().toStdString() == file && FValueNodePath == path) {
+            ShowRowCount(count);
+          }
+        });
+      },
+      QPersistentModelIndex(node),
+      [this](TBackgroundJob&, const QString& message) { ShowMessage(message); }, this);
+}
+
+void TJsonSourceView::ShowRowCount(std::int64_t count) {
+  FRows->setText(QString::number(count) + " Rows");
 }
 
 void TJsonSourceView::CancelListings() {
-  for (TBackgroundListing* job : findChildren<TBackgroundListing*>(Qt::FindDirectChildrenOnly)) {
+  for (TBackgroundJob* job : findChildren<TBackgroundJob*>(Qt::FindDirectChildrenOnly)) {
     delete job;
   }
 }
@@ -560,6 +591,9 @@ void TJsonSourceView::RefreshPreview() {
   }
   TWaitCursor wait;
   try {
+    if (FRowCountJob && FRowCountKey != FileName().toStdString() + '\0' + FValueNodePath) {
+      delete FRowCountJob;
+    }
     if (RefusePreview()) {
       return;
     }
@@ -569,16 +603,17 @@ void TJsonSourceView::RefreshPreview() {
     FReader.SetSublevel(GetSubLevel());
     FReader.Open();
     FValueNode->setText(QString::fromStdString(FReader.NodeComponent()));
-    FRows->setText(QString::number(FReader.RowCount()) + " Rows");
-    // The lister does not count the records of the file, nor all of a large array; the
-    // reader just did.
-    const QModelIndex root = FModel->Root();
-    const QModelIndex selected = FNodes->SelectedNode();
-    const TJsonNodeInfo* info = FModel->Info(selected);
-    if (FModel->Caption(root) == "[]" && FValueNodePath == "[]") {
-      FModel->SetElementCount(root, FReader.RowCount());
-    } else if (info && !info->CountExact && FModel->NodePath(selected) == FValueNodePath) {
-      FModel->SetElementCount(selected, FReader.RowCount());
+    if (FReader.RowCountDeferred()) {
+      // A large array: its first rows show now, its count when a pass over it is done.
+      FRows->setText(QStringLiteral("at least %1 Rows, counting\u2026").arg(FReader.RowCount()));
+      CountRowsLater();
+    } else {
+      ShowRowCount(FReader.RowCount());
+      // The lister does not count the records of the file; the reader just did.
+      const QModelIndex root = FModel->Root();
+      if (FModel->Caption(root) == "[]" && FValueNodePath == "[]") {
+        FModel->SetElementCount(root, FReader.RowCount());
+      }
     }
     FillSheet();
   } catch (const std::exception& error) {

@@ -19,7 +19,7 @@ class QsciScintilla;
 
 namespace lumbrix::ui {
 
-class TBackgroundListing;
+class TBackgroundJob;
 class TFileNameEdit;
 class TJsonNodeTree;
 class TJsonNodeTreeModel;
@@ -93,8 +93,10 @@ class TJsonSourceView : public TDataConvertView {
   bool RefusePreview();
   // A listing that stopped early is completed on a worker thread.
   void ListingIncomplete(const QModelIndex& index);
-  void ListingCompleted(TBackgroundListing& job, TJsonNodeListing* listing, const QString& error);
-  // Cancels and waits for the listings still running.
+  // The rows of a large array the preview did not count are counted on a worker thread.
+  void CountRowsLater();
+  void ShowRowCount(std::int64_t count);
+  // Cancels and waits for the work still running for the tree and the preview.
   void CancelListings();
   void NavigateToValueNode();
   // False when the node's children could not be listed (the message is shown).
@@ -128,6 +130,9 @@ class TJsonSourceView : public TDataConvertView {
   bool FTextStale = false;
   // A typed name of no existing file, opened (and reported) once typing is finished.
   bool FOpenWhenTyped = false;
+  // Counting the rows of the records node shown, and what it counts: file and path.
+  QPointer<TBackgroundJob> FRowCountJob;
+  std::string FRowCountKey;
   // The view itself is moving the tree; its expansions and selections are not the user's.
   bool FMovingTree = false;
 };

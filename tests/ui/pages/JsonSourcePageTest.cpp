@@ -480,13 +480,17 @@ TEST_F(LargeDocumentPage, TheArrayOfRecordsBesideOtherMembersIsSelectedAndCounte
   EXPECT_EQ(page.SheetColumns(), (QStringList{"id", "name"}));
   EXPECT_EQ(page.Package.FSheet->rowCount(), 10);
   EXPECT_EQ(page.Cell(9, 1), "9");
-  // The preview counted the array it reads; the listing had stopped in it, so the member
-  // after it is not yet in the tree.
-  EXPECT_EQ(page.Package.FRows->text(), "150000 Rows");
-  EXPECT_EQ(page.Holds("{}|data"), "array, 150,000 elements");
+  // The listing stopped in "data", and the preview read only its first rows: both say so,
+  // and the member after it is not in the tree yet.
+  EXPECT_EQ(page.Package.FRows->text().toStdString(), "at least 10000 Rows, counting\u2026");
+  const std::string bound = page.Holds("{}|data").toStdString();
+  EXPECT_TRUE(bound.starts_with("array, at least ") && bound.ends_with(" elements, counting\u2026"))
+      << bound;
   EXPECT_EQ(page.Model().rowCount(page.Model().Root()), 3);
-  // The complete listing arrives from its thread.
+  // The counts and the complete listing arrive from their threads.
+  QTRY_COMPARE(page.Package.FRows->text(), QStringLiteral("150000 Rows"));
   QTRY_COMPARE(page.Model().rowCount(page.Model().Root()), 4);
+  EXPECT_EQ(page.Holds("{}|data").toStdString(), "array, 150,000 elements");
   EXPECT_EQ(page.Holds("{}|tail"), "number");
   EXPECT_EQ(page.SelectedPath(), "{}|data");
 
