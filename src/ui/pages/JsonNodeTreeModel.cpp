@@ -45,6 +45,11 @@ QModelIndex TJsonNodeTreeModel::IndexOf(TItem* item, int column) const {
   return item ? createIndex(item->Row, column, item) : QModelIndex();
 }
 
+bool TJsonNodeTreeModel::IsComplete(const QModelIndex& index) const {
+  const TItem* item = ItemOf(index);
+  return !item || item->Complete;
+}
+
 bool TJsonNodeTreeModel::IsLoaded(const QModelIndex& index) const {
   const TItem* item = ItemOf(index);
   return item && item->Loaded;
@@ -87,6 +92,7 @@ void TJsonNodeTreeModel::CompleteChildren(const QModelIndex& index, TJsonNodeLis
   if (!item || !item->Loaded) {
     return;
   }
+  item->Complete = listing.Complete;
   std::vector<TJsonNodeInfo> infos = Shown(listing);
   std::size_t kept = 0;
   for (; kept < item->Children.size() && kept < infos.size(); ++kept) {
@@ -164,6 +170,7 @@ void TJsonNodeTreeModel::AddChildren(TItem* item, TJsonNodeListing& listing) {
   } else {
     AppendChildren(item, children, 0);
   }
+  item->Complete = listing.Complete;
   if (!listing.Complete) {
     emit ListingIncomplete(index);
   }

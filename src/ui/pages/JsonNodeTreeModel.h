@@ -40,6 +40,8 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
   // node is then marked as having no children.
   void LoadChildren(const QModelIndex& index);
   bool IsLoaded(const QModelIndex& index) const;
+  // False while the node's children are those of a listing that stopped early.
+  bool IsComplete(const QModelIndex& index) const;
   // What the listing could not tell cheaply, learnt elsewhere (the records of the root, the
   // rows of an array the preview counted): the exact count.
   void SetElementCount(const QModelIndex& index, std::int64_t count);
@@ -87,6 +89,8 @@ class TJsonNodeTreeModel : public QAbstractItemModel {
     bool Loaded = false;
     // The exact count of this node is being worked out.
     bool Counting = false;
+    // The children listed are all there are.
+    bool Complete = true;
     std::vector<std::unique_ptr<TItem>> Children;
   };
 

@@ -420,6 +420,27 @@ void TJsonSourceView::ListingIncomplete(const QModelIndex& index) {
       this);
 }
 
+bool TJsonSourceView::CompleteListingNow(const QModelIndex& index) {
+  if (FModel->IsComplete(index)) {
+    return false;
+  }
+  TCompleteListing listing = FNodeSource->CompleteListing(FModel->NodePath(index));
+  if (!listing) {
+    return false;
+  }
+  // The stored node may lie beyond where the quick listing stopped: reaching it reads that
+  // far anyway.
+  try {
+    const std::atomic<bool> never = false;
+    TJsonNodeListing complete = listing(never);
+    FModel->CompleteChildren(index, complete);
+    return true;
+  } catch (const std::exception& error) {
+    ShowMessage(QString::fromStdString(error.what()));
+    return false;
+  }
+}
+
 void TJsonSourceView::CountRowsLater() {
   const std::string file = FileName().toStdString();
   const std::string key = file + '\0' + FValueNodePath;
@@ -533,6 +554,9 @@ void TJsonSourceView::NavigateToValueNode() {
       QModelIndex child = i == 0 && component.Name == rootCaption
                               ? current
                               : FModel->ChildByCaption(current, component.Name);
+      if (!child.isValid() && CompleteListingNow(current)) {
+        child = FModel->ChildByCaption(current, component.Name);
+      }
       if (!child.isValid() || !component.BadIndex.empty()) {
         ShowMessage("Node: " + Quoted(name) + " not exists.");
         break;

@@ -93,6 +93,9 @@ class TJsonSourceView : public TDataConvertView {
   bool RefusePreview();
   // A listing that stopped early is completed on a worker thread.
   void ListingIncomplete(const QModelIndex& index);
+  // Lists the node's children to the end now, when its listing stopped early; false when
+  // there was nothing to complete (or it failed, the message shown).
+  bool CompleteListingNow(const QModelIndex& index);
   // The rows of a large array the preview did not count are counted on a worker thread.
   void CountRowsLater();
   void ShowRowCount(std::int64_t count);

@@ -494,6 +494,13 @@ TEST_F(LargeDocumentPage, TheArrayOfRecordsBesideOtherMembersIsSelectedAndCounte
   EXPECT_EQ(page.Holds("{}|tail"), "number");
   EXPECT_EQ(page.SelectedPath(), "{}|data");
 
+  // A stored records node beyond where the quick listing stopped is found all the same.
+  TJsonPage stored;
+  stored.View().SetFileName(QString::fromStdString(file));
+  stored.View().SetValueNode("{}|tail");
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+  EXPECT_EQ(stored.SelectedPath(), "{}|tail");
+
   // Another file while a listing runs: the listing is dropped with the tree it was for.
   page.View().SetFileName(QString::fromStdString(Write("other.json", text + "],\"end\":2}")));
   page.View().SetFileName(QString::fromStdString(Write("small.json", "{\"a\":{\"b\":1},\"c\":2}")));
