@@ -45,7 +45,8 @@ struct TJsonNodeChild {
 // record.
 //
 // Paths follow the records path grammar of TJsonReader, so a listed child's Path can be
-// stored as the data item. Main thread only.
+// stored as the data item. Main thread only, but for ListStreamedChildren on a lister of
+// the calling thread's own.
 class TJsonNodeLister {
  public:
   // Elements of an array (records of a file) listed before "...".

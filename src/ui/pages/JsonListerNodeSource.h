@@ -11,7 +11,8 @@ namespace lumbrix::ui {
 
 // Lists nodes through the core's node lister: files of many records from their parsed
 // records, whole documents walked as a stream to the node without parsing the rest, so that
-// a large document's first level shows without the document in memory. Main thread only.
+// a large document's first level shows without the document in memory. Main thread only;
+// the jobs CompleteListing gives may run on any thread.
 class TJsonListerNodeSource : public TJsonNodeSource {
  public:
   void SetFileName(const std::string& fileName) override;

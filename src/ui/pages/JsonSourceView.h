@@ -32,7 +32,10 @@ class TJsonSourceUIPackage;
 // The file edit's, the tree's and the sublevel box's change events are registered, so that
 // loading a session into the page reports nothing; expanding a node and "Show As" stay live.
 // Every problem is shown as a message on the page; nothing raises out of the view.
-// Main thread only; the readers are opened and closed around each display operation.
+// Main thread only; the readers are opened and closed around each display operation. What
+// would read a large document from end to end (a listing that stopped early, the rows of a
+// large array) runs on a worker thread with its own reader, and its result lands in the tree
+// and the labels when it is done; opening another file or closing the page cancels it.
 class TJsonSourceView : public TDataConvertView {
   Q_OBJECT
 
