@@ -405,7 +405,7 @@ class TOdbcArrayBinder {
   // to the next most markers keep their binding and are not bound again.
   void ExecuteGroups(const TDBParamArray& rows, const std::vector<int>& markers, std::size_t first,
                      std::size_t count) {
-    if (count == 0 || markers.size() % count != 0)
+    if (count == 0 || markers.size() % count != 0 || first + count > rows.RowCount())
       throw EDBError("The statement does not repeat its parameters once per row");
     const std::size_t width = markers.size() / count;
     FColumns.resize(width);
