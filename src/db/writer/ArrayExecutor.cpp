@@ -19,6 +19,10 @@ const int kDateLogRecords = 20;
 // Parameter markers in one statement: DB2 takes 32,767 host variable references per
 // statement, PostgreSQL 65,535 parameters.
 const std::size_t kMaxMarkersPerStatement = 32767;
+// A failed multi-row statement of this many records or fewer is sent again one at a time.
+const std::size_t kOneByOneRows = 4;
+// Prepared multi-row statements of other lengths than the full one.
+const std::size_t kOtherStatementsKept = 12;
 
 }  // namespace
 
@@ -83,40 +87,56 @@ void TArrayExecutor::PrepareValuesRows(const TDBConnection& connection) {
 
 void TArrayExecutor::ReleaseValuesRows() {
   FFullRows = {};
-  FRestRows = {};
+  FOtherRows.clear();
 }
 
-// Prepared on first use and kept: full arrays share one statement, and the rest of an array
-// of another length prepares its own.
+// Prepared on first use and kept: full arrays share one statement, and the shorter lengths
+// of array ends and halves of failed statements keep a few of their own.
 TDBQuery& TArrayExecutor::ValuesRowsQuery(std::size_t rows) {
-  TValuesRowsQuery& slot = rows == FRowsPerStatement ? FFullRows : FRestRows;
-  if (slot.Query && slot.Rows == rows)
-    return *slot.Query;
-  slot.Rows = 0;
-  if (!slot.Query)
-    slot.Query = std::make_unique<TDBQuery>(FDataSet->Connection());
-  TDBQuery& query = *slot.Query;
-  if (query.SQL().empty() || &slot != &FFullRows)
-    query.SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
-  query.Prepare();
-  slot.Rows = rows;
-  return query;
+  if (rows == FRowsPerStatement) {
+    if (FFullRows.Rows != rows) {
+      FFullRows.Query->Prepare();
+      FFullRows.Rows = rows;
+    }
+    return *FFullRows.Query;
+  }
+  for (TValuesRowsQuery& other : FOtherRows)
+    if (other.Rows == rows)
+      return *other.Query;
+  if (FOtherRows.size() >= kOtherStatementsKept)
+    FOtherRows.erase(FOtherRows.begin());
+  auto query = std::make_unique<TDBQuery>(FDataSet->Connection());
+  query->SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
+  query->Prepare();
+  FOtherRows.push_back({rows, std::move(query)});
+  return *FOtherRows.back().Query;
 }
 
 // Each statement stands alone: a multi-row statement that fails is undone by the database
-// as a whole (statement atomicity; on psqlODBC its statement-level rollback), so its records
-// are sent again one at a time in the same transaction, as the one-by-one executor would
-// send them, and the records of the statements before it stay. False when the error limit
-// stopped the work.
+// as a whole (statement atomicity; on psqlODBC its statement-level rollback), so only its
+// records are sent again, in the same transaction, and the records of the statements before
+// it stay. They go again as two statements of half the records each, in order, down to a
+// few records sent one at a time as the one-by-one executor sends them: a refused record
+// costs a few statements instead of a whole array sent one by one, and the records are
+// settled in source order all the same. False when the error limit stopped the work.
 bool TArrayExecutor::SendAsValuesRows(std::size_t& dropped) {
   const std::size_t count = FRows.RowCount();
   for (std::size_t at = 0; at < count;) {
     const std::size_t rows = std::min(FRowsPerStatement, count - at);
-    if ((rows == 1 || !SendValuesStatement(at, rows)) && !SendOneByOne(at, at + rows, dropped))
+    if (!SendValuesRows(at, rows, dropped))
       return false;
     at += rows;
   }
   return true;
+}
+
+bool TArrayExecutor::SendValuesRows(std::size_t first, std::size_t rows, std::size_t& dropped) {
+  if (rows > 1 && FRowsPerStatement > 1 && SendValuesStatement(first, rows))
+    return true;
+  if (rows <= kOneByOneRows || FRowsPerStatement <= 1)
+    return SendOneByOne(first, first + rows, dropped);
+  const std::size_t half = rows / 2;
+  return SendValuesRows(first, half, dropped) && SendValuesRows(first + half, rows - half, dropped);
 }
 
 bool TArrayExecutor::SendValuesStatement(std::size_t first, std::size_t rows) {

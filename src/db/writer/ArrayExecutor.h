@@ -34,7 +34,8 @@ class TDBQuery;
 // row per record (as many records per statement as the markers allow), which a driver that
 // runs arrays row by row (psqlODBC) sends many times faster. Such a statement is one
 // statement: when it fails, the database has undone it alone, so only its records are sent
-// again one at a time, in the same transaction, and arrays need not open a transaction.
+// again (in halves, down to one at a time), in the same transaction, and arrays need not
+// open a transaction.
 // Updates always go as parameter arrays.
 class TArrayExecutor : public TOneByOneExecutor {
  public:
@@ -60,6 +61,7 @@ class TArrayExecutor : public TOneByOneExecutor {
   bool SendsValuesRows(const TDBConnection& connection) const;
   void PrepareValuesRows(const TDBConnection& connection);
   bool SendAsValuesRows(std::size_t& dropped);
+  bool SendValuesRows(std::size_t first, std::size_t rows, std::size_t& dropped);
   bool SendValuesStatement(std::size_t first, std::size_t rows);
   TDBQuery& ValuesRowsQuery(std::size_t rows);
   void ReleaseValuesRows();
@@ -80,9 +82,10 @@ class TArrayExecutor : public TOneByOneExecutor {
   std::size_t FUndecided = 0;
   // Records per multi-row statement; 0 when arrays go as parameter arrays.
   std::size_t FRowsPerStatement = 0;
-  // The statement for FRowsPerStatement rows, and the one for the shorter rest of an array.
+  // The statement for FRowsPerStatement rows (its text set by Prepare, prepared on first
+  // use), and the latest ones of other lengths.
   TValuesRowsQuery FFullRows;
-  TValuesRowsQuery FRestRows;
+  std::vector<TValuesRowsQuery> FOtherRows;
 };
 
 }  // namespace lumbrix

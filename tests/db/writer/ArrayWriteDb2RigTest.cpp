@@ -170,8 +170,8 @@ class ArraySizeDb2RigTest : public ArrayWriteDb2RigBase {
 };
 
 // Arrays of 300 records split each batch of 1,000 into three full statements and one of the
-// 100 left: a refused record in either kind fails only its own statement's records over to
-// one by one.
+// 100 left: a refused record in either kind is found by sending its statement's records
+// again in halves, and every other record is written once.
 TEST_F(ArraySizeDb2RigTest, RefusedRecordsInFullAndShortStatements) {
   const TArrayCase c{"Size", {250, 950, 2999}, {}, 0, {250, 950, 2999}, kRecords - 3};
   Run(c, "", "Rows", "300");
