@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -34,6 +35,7 @@ struct TArrayCase {
   int ErrorsToAllow = 0;
   std::vector<int> Failed;  // the records reported, in order
   int Written = 0;
+  std::map<int, int> Ids = {};  // records given another record's id
 };
 
 void PrintTo(const TArrayCase& c, std::ostream* os) {
@@ -72,8 +74,9 @@ class ArrayWriteDb2RigBase : public ::testing::Test {
           const std::string& size = "") {
     std::string json;
     for (int i = 1; i <= kRecords; ++i) {
+      const int number = c.Ids.contains(i) ? c.Ids.at(i) : i;
       const std::string id =
-          c.NoNumber.contains(i) ? "\"x" + std::to_string(i) + "\"" : std::to_string(i);
+          c.NoNumber.contains(i) ? "\"x" + std::to_string(i) + "\"" : std::to_string(number);
       const std::string name = c.TooLong.contains(i) ? std::string(41, 'L') + std::to_string(i)
                                                      : "n" + std::to_string(i);
       json += "{\"id\":" + id + ",\"name\":\"" + name + "\"}\n";
@@ -179,6 +182,30 @@ TEST_F(ArraySizeDb2RigTest, RefusedRecordsInFullAndShortStatements) {
   EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) || '/' || sum(id) from " + Schema + ".r_orders"),
             std::to_string(kRecords - 3) + "/" +
                 std::to_string(kRecords * (kRecords + 1) / 2 - 250 - 950 - 2999));
+}
+
+class ArrayDuplicateDb2RigTest : public ArrayWriteDb2RigBase {
+ protected:
+  void SetUp() override { Open("duplicate"); }
+};
+
+// A record that fails only beside another one: record 1,200 repeats the key of record 1,100
+// in the same array. Sent alone, the first is written and the second refused; so it must be
+// in either way of sending, whatever the statement that held both did.
+TEST_F(ArrayDuplicateDb2RigTest, SecondOfTwoEqualKeysInOneArrayIsRefused) {
+  for (const char* mode : {"Rows", "Columns"}) {
+    SCOPED_TRACE(mode);
+    test::RunRigSql(*Rig, "truncate table " + Schema + ".r_orders;");
+    const TArrayCase c{"Duplicate", {}, {}, 0, {1100}, kRecords - 1, {{1200, 1100}}};
+    Run(c, "", mode);
+    EXPECT_EQ(BadIds(), c.Failed);
+    EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) || '/' || sum(id) || '/' || min(name) from " +
+                                        Schema + ".r_orders where id in (1100, 1200)"),
+              "1/1100/n1100");
+    EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) from " + Schema + ".r_orders"),
+              std::to_string(kRecords - 1));
+    EXPECT_NE(ReadWholeFile(Dir.File("run.log")).find("duplicate key"), std::string::npos);
+  }
 }
 
 class ArrayUpdateDb2RigTest : public ArrayWriteDb2RigBase {
