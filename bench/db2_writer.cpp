@@ -1,11 +1,14 @@
 // The DB2 kind's writer on the DB2 rig: N records (default 100,000) of five columns given as
-// text, converted by field type and written as the converter drives the writer, once in
-// parameter arrays (the default) and once one by one (the connection's "ArraySize" of 1),
+// text, converted by field type and written as the converter drives the writer: in arrays
+// sent as multi-row statements (the default on psqlODBC), in column-wise parameter arrays
+// ("ArrayMode" "Columns") and one by one (the connection's "ArraySize" of 1),
 // beside PostgreSQL's COPY of the same rows into the same table (through libpq; without it,
 // an INSERT ... SELECT made on the server). Prints rows/s of each and
 // the ratios to COPY; each run checks the row count and a checksum of what was stored.
 //
 //   bench_db2_writer [rows] [rig.env]     (rig.env as for bench_db_insert)
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +56,21 @@ class TCountingSink : public TWriteOutcomeSink {
   void RecordsSettled(std::size_t) override {}
 };
 
+// The program's own processor time (user and system), apart from the server's.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::string Run(TDBObjectFactory& factory, std::int64_t rows, const std::string& arraySize,
-                double& seconds) {
+                const std::string& arrayMode, double& seconds, double& cpu) {
   TDBConnection& c = factory.GetConnection();
   c.SpecificOptions().SetValue("ArraySize", arraySize);
+  c.SpecificOptions().SetValue("ArrayMode", arrayMode);
   TDBQuery q(&c);
   q.SetSQL("truncate table bench_writer");
   q.Execute();
@@ -74,6 +88,7 @@ std::string Run(TDBObjectFactory& factory, std::int64_t rows, const std::string&
   TCountingSink sink;
   writer->SetOutcomeSink(&sink);
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   writer->BeforeWork();
   std::string id, name, qty, amount;
   for (std::int64_t i = 0; i < rows; ++i) {
@@ -92,6 +107,7 @@ std::string Run(TDBObjectFactory& factory, std::int64_t rows, const std::string&
   writer->FlushWrites();
   writer->AfterWork();
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cpu = CpuSeconds() - cpuStart;
   q.SetSQL("select count(*), sum(qty) from bench_writer");
   q.Open();
   return q.Fields(0).AsString() + "/" + q.Fields(1).AsString();
@@ -188,15 +204,27 @@ int main(int argc, char** argv) {
   for (std::int64_t i = 0; i < rows; ++i)
     qtySum += i % 1000;
   const std::string expected = std::to_string(rows) + "/" + std::to_string(qtySum);
-  double arrays = 0, oneByOne = 0;
-  Must(Run(factory, rows, "", arrays) == expected, "arrays stored a wrong table");
-  Must(Run(factory, rows, "1", oneByOne) == expected, "one by one stored a wrong table");
+  // Multi-row statements (the default on psqlODBC), column-wise parameter arrays, one by
+  // one, then COPY; the first three on the same connection.
+  double rowsTime = 0, columns = 0, oneByOne = 0;
+  double rowsCpu = 0, columnsCpu = 0, oneByOneCpu = 0;
+  Must(Run(factory, rows, "", "", rowsTime, rowsCpu) == expected,
+       "multi-row statements stored a wrong table");
+  Must(Run(factory, rows, "", "Columns", columns, columnsCpu) == expected,
+       "column arrays stored a wrong table");
+  Must(Run(factory, rows, "1", "", oneByOne, oneByOneCpu) == expected,
+       "one by one stored a wrong table");
   const double bulk = Copy(factory.GetConnection(), env, rows);
   const auto rate = [&](double s) { return static_cast<double>(rows) / s; };
-  std::printf("writer, arrays        %9.3f s  %10.0f rows/s\n", arrays, rate(arrays));
-  std::printf("writer, one by one    %9.3f s  %10.0f rows/s\n", oneByOne, rate(oneByOne));
-  std::printf("COPY                  %9.3f s  %10.0f rows/s\n", bulk, rate(bulk));
-  std::printf("arrays / COPY: %.3f   one by one / COPY: %.3f   arrays / one by one: %.1f\n",
-              bulk / arrays, bulk / oneByOne, oneByOne / arrays);
+  const auto line = [&](const char* name, double s, double cpu) {
+    std::printf("%-24s %9.3f s  %10.0f rows/s  (program's processor time %.3f s)\n", name, s,
+                rate(s), cpu);
+  };
+  line("writer, multi-row", rowsTime, rowsCpu);
+  line("writer, column arrays", columns, columnsCpu);
+  line("writer, one by one", oneByOne, oneByOneCpu);
+  std::printf("%-24s %9.3f s  %10.0f rows/s\n", "COPY", bulk, rate(bulk));
+  std::printf("multi-row / COPY: %.3f   column arrays / COPY: %.3f   one by one / COPY: %.3f\n",
+              bulk / rowsTime, bulk / columns, bulk / oneByOne);
   return 0;
 }

@@ -1,7 +1,8 @@
 // Insert throughput of the data-access layer: rows of 10 columns through one prepared query
 // with ":name" parameters, committed every 1,000 rows, next to the same rows inserted
 // directly with the SQLite C API (the reference the layer must stay within 15% of) and,
-// on the DB2 rig, with PostgreSQL's COPY.
+// on the DB2 rig, with PostgreSQL's COPY; there the layer also sends the rows in arrays, as
+// parameter arrays and as multi-row statements.
 //
 //   bench_db_insert [rows] [rig.env]
 // rows defaults to 1,000,000; rig.env (or LUMBRIX_DB2RIG_ENV) is the file written by
@@ -149,9 +150,11 @@ std::string DirectSqlite(const std::string& file, std::int64_t rows, double& sec
 
 // ---- the layer ----
 
+const char* kRowValues = "(:c0, :c1, :c2, :c3, :c4, :c5, :c6, :c7, :c8, :c9)";
+
 void LayerInsert(TDBConnection& c, std::int64_t rows) {
   TDBQuery q(&c);
-  q.SetSQL("insert into bench_insert values (:c0, :c1, :c2, :c3, :c4, :c5, :c6, :c7, :c8, :c9)");
+  q.SetSQL(std::string("insert into bench_insert values ") + kRowValues);
   q.Prepare();
   TDBParam* p[10];
   for (int k = 0; k < 10; ++k)
@@ -176,11 +179,19 @@ void LayerInsert(TDBConnection& c, std::int64_t rows) {
 }
 
 // The same rows sent as parameter arrays of one batch each, as the DB2 kind's writer sends
-// them (the parameters filled per row, the row copied into the array).
-void LayerInsertArrays(TDBConnection& c, std::int64_t rows) {
+// them (the parameters filled per row, the row copied into the array); with `multiRow`, each
+// batch goes as one statement with a VALUES row per row of the batch, as the writer sends
+// them where the driver runs arrays row by row.
+void LayerInsertArrays(TDBConnection& c, std::int64_t rows, bool multiRow) {
   TDBQuery q(&c);
-  q.SetSQL("insert into bench_insert values (:c0, :c1, :c2, :c3, :c4, :c5, :c6, :c7, :c8, :c9)");
+  q.SetSQL(std::string("insert into bench_insert values ") + kRowValues);
   q.Prepare();
+  TDBQuery multi(&c);
+  std::string multiSql = "insert into bench_insert values ";
+  for (int r = 0; r < kCommitEvery; ++r)
+    multiSql += (r ? "," : "") + std::string(kRowValues);
+  multi.SetSQL(multiSql);
+  multi.Prepare();
   TDBParam* p[10];
   for (int k = 0; k < 10; ++k)
     p[k] = &q.ParamByName("c" + std::to_string(k));
@@ -196,7 +207,10 @@ void LayerInsertArrays(TDBConnection& c, std::int64_t rows) {
       p[3 + k]->SetAsString(std::string_view(v.Text[k], static_cast<std::size_t>(v.TextLength[k])));
     batch.AppendRow(q.ParamList());
     if ((i + 1) % kCommitEvery == 0 || i + 1 == rows) {
-      q.ExecuteArray(batch, 0, batch.RowCount());
+      if (multiRow && batch.RowCount() == static_cast<std::size_t>(kCommitEvery))
+        multi.ExecuteRowGroups(batch, 0, batch.RowCount());
+      else
+        q.ExecuteArray(batch, 0, batch.RowCount());
       batch.Clear();
       c.Commit();
       c.StartTransaction();
@@ -253,7 +267,9 @@ void RigReset(TDBConnection& c) {
   q.Execute();
 }
 
-std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds, bool arrays) {
+enum class TRigWay { OneByOne, Arrays, MultiRow };
+
+std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds, TRigWay way) {
   TDBConnection c;
   c.SetProviderName("DB2");
   c.SetDatabase(env.Values.Value("LUMBRIX_RIG_DSN"));
@@ -261,7 +277,12 @@ std::string LayerRig(const TRigEnv& env, std::int64_t rows, double& seconds, boo
   c.SetPassword(env.Values.Value("LUMBRIX_RIG_PASSWORD"));
   c.Connect();
   RigReset(c);
-  seconds = Seconds([&] { arrays ? LayerInsertArrays(c, rows) : LayerInsert(c, rows); });
+  seconds = Seconds([&] {
+    if (way == TRigWay::OneByOne)
+      LayerInsert(c, rows);
+    else
+      LayerInsertArrays(c, rows, way == TRigWay::MultiRow);
+  });
   return LayerCheck(c);
 }
 
@@ -357,17 +378,19 @@ int main(int argc, char** argv) {
     std::printf("DB2 rig: skipped (no rig.env given)\n");
     return 0;
   }
-  double rigLayer = 0, rigArrays = 0;
-  std::string check = LayerRig(env, rows, rigLayer, false);
+  double rigLayer = 0, rigArrays = 0, rigMulti = 0;
+  std::string check = LayerRig(env, rows, rigLayer, TRigWay::OneByOne);
   Report("rig through the layer", rows, rigLayer, check, expected);
-  check = LayerRig(env, rows, rigArrays, true);
+  check = LayerRig(env, rows, rigArrays, TRigWay::Arrays);
   Report("rig layer, arrays", rows, rigArrays, check, expected);
+  check = LayerRig(env, rows, rigMulti, TRigWay::MultiRow);
+  Report("rig layer, multi-row", rows, rigMulti, check, expected);
 #ifdef LUMBRIX_HAVE_LIBPQ
   double copy = 0;
   check = CopyRig(env, rows, copy);
   Report("rig with COPY", rows, copy, check, expected);
-  std::printf("rig COPY time / layer time: one by one %.3f, arrays %.3f\n", copy / rigLayer,
-              copy / rigArrays);
+  std::printf("rig COPY time / layer time: one by one %.3f, arrays %.3f, multi-row %.3f\n",
+              copy / rigLayer, copy / rigArrays, copy / rigMulti);
 #endif
   return 0;
 }

@@ -167,11 +167,12 @@ bool TCmdLineProcessor::Execute() {
 
 const std::vector<std::string>& TDBConvertCmdLineProcessor::ParamNames() {
   static const std::vector<std::string> names = {
-      "logfile",    "workspace",    "session",      "source_sql",       "dest_sql",
-      "sql",        "sourcefile",   "dbtype",       "database",         "createdb",
-      "db2_server", "server",       "db2_username", "username",         "db2_password",
-      "password",   "db2_protocol", "protocol",     "db2_hostname",     "hostname",
-      "db2_port",   "port",         "db2_unicode",  "db2_password_file"};
+      "logfile",       "workspace",    "session",      "source_sql",        "dest_sql",
+      "sql",           "sourcefile",   "dbtype",       "database",          "createdb",
+      "db2_server",    "server",       "db2_username", "username",          "db2_password",
+      "password",      "db2_protocol", "protocol",     "db2_hostname",      "hostname",
+      "db2_port",      "port",         "db2_unicode",  "db2_password_file", "db2_array_size",
+      "db2_array_mode"};
   return names;
 }
 

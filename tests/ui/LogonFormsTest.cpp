@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <filesystem>
@@ -249,6 +250,44 @@ TEST_F(LogonFormsTest, DB2DialogPreselectsTheLastServerAndLoadsAnotherWhenChosen
   EXPECT_TRUE(Child<QRadioButton>(form, "rbProtocolTCPIP").isChecked());
   EXPECT_EQ(Child<QLineEdit>(form, "edtHostname").text(), "db.example");
   EXPECT_EQ(Child<QLineEdit>(form, "edtPort").text(), "50001");
+}
+
+// How the writer sends records in arrays: shown from the stored logon, refused by the spin
+// box beyond the commit interval, and given back as the option's values, the defaults as none.
+TEST_F(LogonFormsTest, DB2DialogCarriesTheArrayOptions) {
+  TDB2DBLogonOption stored;
+  stored.SetUsername("carol");
+  stored.FDatabase = "THREE";
+  stored.FProtocol = "Standard";
+  stored.FArraySize = "250";
+  stored.FArrayMode = "columns";
+  stored.SaveToRegistry("carol@THREE");
+  stored.SetLastServer("carol@THREE", "");
+
+  TDBLogon logon("DB2");
+  TDB2LogonForm& form = Open<TDB2LogonForm>(logon);
+  auto& size = Child<QSpinBox>(form, "edtArraySize");
+  auto& mode = Child<QComboBox>(form, "cbbArrayMode");
+  EXPECT_EQ(size.accessibleName(), "Array Size");
+  EXPECT_EQ(mode.accessibleName(), "Array Mode");
+  EXPECT_EQ(size.value(), 250);
+  EXPECT_EQ(mode.currentText(), "Columns");
+
+  size.setValue(5000);
+  EXPECT_EQ(size.value(), 1000);
+  mode.setCurrentText("Rows");
+  Child<QLineEdit>(form, "edtPassword").setText("secret");
+  form.Connect();  // no such database: the values are taken before the attempt
+  auto& option = dynamic_cast<TDB2DBLogonOption&>(logon.GetLogonOption());
+  EXPECT_EQ(option.FArraySize, "1000");
+  EXPECT_EQ(option.FArrayMode, "Rows");
+
+  size.setValue(0);
+  EXPECT_EQ(size.text(), "Commit interval");
+  mode.setCurrentText("Auto");
+  form.Connect();
+  EXPECT_EQ(option.FArraySize, "");
+  EXPECT_EQ(option.FArrayMode, "");
 }
 
 TEST_F(LogonFormsTest, SqliteLogonOpensAnExistingFileAndOffersItNextTime) {

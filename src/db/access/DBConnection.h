@@ -25,6 +25,12 @@ class TDBQuery;
 //   ConnectionString ODBC: a complete connection string, used as it stands.
 //   ArraySize        DB2: records per parameter array of the database writer (absent or 0:
 //                    the commit interval; 1: one record at a time).
+//   ArrayMode        DB2: how the writer sends an array of records that it inserts or
+//                    merges: "Rows", as one statement with a VALUES row per record;
+//                    "Columns", as column-wise parameter arrays of the single-row statement;
+//                    absent or "Auto": "Rows" for drivers that run parameter arrays row by
+//                    row (psqlODBC), "Columns" otherwise (DB2's CLI sends the array whole).
+//                    Updates always go as column-wise arrays.
 // Main thread only; one connection is not shared between threads.
 class TDBConnection {
  public:
@@ -83,6 +89,8 @@ class TDBConnection {
   // Whether queries take parameter arrays (TDBQuery::ExecuteArray); false when not
   // connected.
   bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
+  // Whether the driver sends a parameter array as one statement per row (psqlODBC).
+  bool RunsArraysRowByRow() const { return FDriver && FDriver->RunsArraysRowByRow(); }
 
   // For the layer's own classes: the driver connection; raises when not connected.
   TDBDriverConnection& Driver();

@@ -10,6 +10,10 @@ void TDBDriverStatement::ExecuteArray(const TDBParamArray&, std::size_t, std::si
   throw EDBError("The driver does not take parameter arrays");
 }
 
+void TDBDriverStatement::ExecuteRowGroups(const TDBParamArray&, std::size_t, std::size_t) {
+  throw EDBError("The driver does not take parameter arrays");
+}
+
 TDBProvider& GetDBProvider(std::string_view providerName) {
   static TSqliteProvider sqlite;
   static TOdbcProvider db2(TOdbcProvider::TKind::DB2);

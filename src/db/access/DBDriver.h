@@ -48,6 +48,11 @@ class TDBDriverStatement {
   // Raises when any row fails; which rows took effect is then unknown, so a caller that
   // must know rolls its transaction back. Only for connections that SupportsParamArrays.
   virtual void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count);
+  // Runs once a statement whose markers repeat one row's markers `count` times (a VALUES
+  // list of `count` rows): the markers of the i-th repetition take their values from row
+  // first + i of `rows`. Raises when the statement fails; none of its rows then took effect.
+  // Only for connections that SupportsParamArrays.
+  virtual void ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count);
   // Rows changed by the last Execute that produced no result set; -1 when unknown.
   virtual std::int64_t RowsAffected() = 0;
   // The columns of the open result set, without values.
@@ -75,6 +80,9 @@ class TDBDriverConnection {
   virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
   // Whether statements take parameter arrays (ExecuteArray).
   virtual bool SupportsParamArrays() const { return false; }
+  // Whether the driver sends a parameter array to the server as one statement per row, so
+  // that a multi-row VALUES list is the faster way to send many rows.
+  virtual bool RunsArraysRowByRow() const { return false; }
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
   // already unquoted.
   virtual TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) = 0;

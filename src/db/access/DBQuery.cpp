@@ -109,6 +109,13 @@ void TDBQuery::ExecuteArray(const TDBParamArray& rows, std::size_t first, std::s
   FStatement->ExecuteArray(rows, first, count);
 }
 
+void TDBQuery::ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count) {
+  Close();
+  EnsureStatement();
+  FRowsAffected = -1;
+  FStatement->ExecuteRowGroups(rows, first, count);
+}
+
 void TDBQuery::Open() {
   Execute();
   if (!FActive)

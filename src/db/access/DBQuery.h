@@ -41,6 +41,8 @@ class TDBQuery {
   void SetParamCheck(bool value);
 
   std::size_t ParamCount() const { return FParams.size(); }
+  // The parameter references in the statement; a parameter used twice counts twice.
+  std::size_t ParamReferenceCount() const { return FParsed.MarkerParams.size(); }
   TDBParam& Params(std::size_t index) { return FParams[index]; }
   const std::vector<TDBParam>& ParamList() const { return FParams; }
   // nullptr when the statement has no parameter of that name (compared without case).
@@ -60,6 +62,11 @@ class TDBQuery {
   // allows. Raises EDBError when any row fails, without saying which rows took effect.
   // Only on a connection that SupportsParamArrays.
   void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count);
+  // Runs a statement whose VALUES list repeats one row's parameters `count` times, once, the
+  // i-th row of the list taking its values from row first + i of `rows`. Raises EDBError
+  // when it fails; none of its rows then took effect. Only on a connection that
+  // SupportsParamArrays.
+  void ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count);
   // Like Execute, and raises when the statement returns no rows.
   void Open();
   void Close();

@@ -362,6 +362,22 @@ struct TArrayColumn {
   std::vector<unsigned char> Indicators;
 };
 
+struct TColumnTypes {
+  SQLSMALLINT CType = 0;
+  SQLSMALLINT SqlType = 0;
+  SQLSMALLINT Digits = 0;
+  SQLULEN ColSize = 1;
+};
+
+// How one marker of a multi-row statement was last bound.
+struct TMarkerBinding {
+  TColumnTypes Types;
+  void* Data = nullptr;
+  SQLLEN BufLen = 0;
+  void* Indicator = nullptr;
+  bool Bound = false;
+};
+
 // Sends rows of a TDBParamArray through one prepared statement as column-wise parameter
 // arrays. Rows are split into runs only where a parameter changes its C type (a number given
 // as text on one row and as a number on the next), so that each row is bound as a one-row
@@ -383,7 +399,84 @@ class TOdbcArrayBinder {
     }
   }
 
+  // One execution of a statement whose markers repeat a row's markers `count` times. Every
+  // marker is bound on its own, with the binding a one-row execute would give its cell, into
+  // column-wise buffers whose element size only grows in steps, so that from one execution
+  // to the next most markers keep their binding and are not bound again.
+  void ExecuteGroups(const TDBParamArray& rows, const std::vector<int>& markers, std::size_t first,
+                     std::size_t count) {
+    if (count == 0 || markers.size() % count != 0 || first + count > rows.RowCount())
+      throw EDBError("The statement does not repeat its parameters once per row");
+    const std::size_t width = markers.size() / count;
+    FColumns.resize(width);
+    if (FGroupBindings.size() != markers.size())
+      FGroupBindings.assign(markers.size(), TMarkerBinding{});
+    const std::size_t indWidth = FApi.LenWidth == TOdbcLenWidth::Bits32 ? 4 : 8;
+    for (std::size_t k = 0; k < width; ++k)
+      SizeGroupColumn(rows, markers, first, count, k, indWidth);
+    for (std::size_t r = 0; r < count; ++r) {
+      for (std::size_t k = 0; k < width; ++k) {
+        const std::size_t marker = r * width + k;
+        const TDBParamArray::TCell& c =
+            rows.Cell(first + r, static_cast<std::size_t>(markers[marker]));
+        TArrayColumn& col = FColumns[k];
+        TArrayColumn cell;
+        cell.Class = ClassOf(rows, c, cell.Long, cell.MaxLength);
+        cell.NullType = c.DataType;
+        unsigned char* data = col.Data.data() + r * col.ElementSize;
+        unsigned char* ind = col.Indicators.data() + r * indWidth;
+        TOdbcLen value;
+        FillCell(rows, c, cell, data, value);
+        std::memcpy(ind, value.Ptr(), indWidth);
+        BindMarker(marker, TypesOf(cell), data, static_cast<SQLLEN>(col.ElementSize), ind);
+      }
+    }
+    FStmt.Check(FApi.Execute(FStmt.Get()));
+  }
+
+  // The markers' bindings were replaced or reset by another way of binding.
+  void ForgetGroupBindings() { FGroupBindings.clear(); }
+
  private:
+  // Sizes column k's buffers for the widest of its cells, in steps.
+  void SizeGroupColumn(const TDBParamArray& rows, const std::vector<int>& markers,
+                       std::size_t first, std::size_t count, std::size_t k, std::size_t indWidth) {
+    const std::size_t width = FColumns.size();
+    std::size_t size = 8;
+    for (std::size_t r = 0; r < count; ++r) {
+      const TDBParamArray::TCell& c =
+          rows.Cell(first + r, static_cast<std::size_t>(markers[r * width + k]));
+      TArrayColumn cell;
+      cell.Class = ClassOf(rows, c, cell.Long, cell.MaxLength);
+      if (cell.Class == TArrayClass::Binary || cell.Class == TArrayClass::Char ||
+          cell.Class == TArrayClass::Wide)
+        cell.MaxLength = BucketSize(cell.MaxLength, SIZE_MAX);
+      size = std::max(size, ElementSizeOf(cell));
+    }
+    // Whole 8-byte steps keep every element of a column aligned for its numbers and structs.
+    size = (size + 7) / 8 * 8;
+    TArrayColumn& col = FColumns[k];
+    col.ElementSize = size;
+    if (col.Data.size() < size * count)
+      col.Data.resize(size * count);
+    // Over a garbage fill, as for the column-wise arrays.
+    col.Indicators.assign(indWidth * count, 0xA5);
+  }
+
+  void BindMarker(std::size_t marker, const TColumnTypes& t, unsigned char* data, SQLLEN bufLen,
+                  unsigned char* ind) {
+    TMarkerBinding& b = FGroupBindings[marker];
+    if (b.Bound && b.Types.CType == t.CType && b.Types.SqlType == t.SqlType &&
+        b.Types.ColSize == t.ColSize && b.Types.Digits == t.Digits && b.Data == data &&
+        b.BufLen == bufLen && b.Indicator == ind)
+      return;
+    b.Bound = false;
+    FStmt.Check(FApi.BindParameter(FStmt.Get(), static_cast<SQLUSMALLINT>(marker + 1),
+                                   SQL_PARAM_INPUT, t.CType, t.SqlType, t.ColSize, t.Digits, data,
+                                   bufLen, reinterpret_cast<SQLLEN*>(ind)));
+    b = {t, data, bufLen, ind, true};
+  }
+
   TArrayClass ClassOf(const TDBParamArray& rows, const TDBParamArray::TCell& c, bool& isLong,
                       std::size_t& length) {
     isLong = false;
@@ -586,7 +679,7 @@ class TOdbcArrayBinder {
     }
   }
 
-  void BindColumn(std::size_t k, TArrayColumn& col) {
+  static TColumnTypes TypesOf(const TArrayColumn& col) {
     SQLSMALLINT cType = 0, sqlType = 0, digits = 0;
     SQLULEN colSize = 1;
     switch (col.Class) {
@@ -629,8 +722,13 @@ class TOdbcArrayBinder {
         colSize = BucketSize(col.MaxLength, kMaxVargraphicUnits);
         break;
     }
+    return {cType, sqlType, digits, colSize};
+  }
+
+  void BindColumn(std::size_t k, TArrayColumn& col) {
+    const TColumnTypes t = TypesOf(col);
     FStmt.Check(FApi.BindParameter(FStmt.Get(), static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT,
-                                   cType, sqlType, colSize, digits, col.Data.data(),
+                                   t.CType, t.SqlType, t.ColSize, t.Digits, col.Data.data(),
                                    static_cast<SQLLEN>(col.ElementSize),
                                    reinterpret_cast<SQLLEN*>(col.Indicators.data())));
   }
@@ -690,6 +788,7 @@ class TOdbcArrayBinder {
   const THandle& FStmt;
   std::vector<TArrayColumn> FColumns;
   std::vector<SQLUSMALLINT> FStatuses;
+  std::vector<TMarkerBinding> FGroupBindings;
   std::u16string FScratch;
 };
 
@@ -735,6 +834,8 @@ class TOdbcStatement : public TDBDriverStatement {
   }
 
   bool Execute(const std::vector<TDBParam>& params) override {
+    if (FArrays)
+      FArrays->ForgetGroupBindings();
     for (std::size_t k = 0; k < FSlots.size(); ++k)
       Bind(k, params[static_cast<std::size_t>(FMarkerParams[k])]);
     const SQLRETURN rc = FApi.Execute(FStmt.Get());
@@ -753,7 +854,17 @@ class TOdbcStatement : public TDBDriverStatement {
       slot.Bound = false;
     if (!FArrays)
       FArrays = std::make_unique<TOdbcArrayBinder>(FApi, FStmt);
+    // The array's bindings are reset after it runs.
+    FArrays->ForgetGroupBindings();
     FArrays->Execute(rows, FMarkerParams, first, count);
+  }
+
+  void ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count) override {
+    for (TParamSlot& slot : FSlots)
+      slot.Bound = false;
+    if (!FArrays)
+      FArrays = std::make_unique<TOdbcArrayBinder>(FApi, FStmt);
+    FArrays->ExecuteGroups(rows, FMarkerParams, first, count);
   }
 
   std::int64_t RowsAffected() override {
@@ -1028,6 +1139,7 @@ class TOdbcConnection : public TDBDriverConnection {
                                    SQL_DRIVER_NOPROMPT));
     FConnected = true;
     FEscape = InfoText(SQL_SEARCH_PATTERN_ESCAPE);
+    FRunsArraysRowByRow = ReadRunsArraysRowByRow();
   }
 
   ~TOdbcConnection() override {
@@ -1058,6 +1170,7 @@ class TOdbcConnection : public TDBDriverConnection {
   void Interrupt() override { FLive.CancelAll(FApi); }
 
   bool SupportsParamArrays() const override { return FApi.SetStmtAttr != nullptr; }
+  bool RunsArraysRowByRow() const override { return FRunsArraysRowByRow; }
 
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& r) override;
 
@@ -1070,6 +1183,16 @@ class TOdbcConnection : public TDBDriverConnection {
     const std::size_t units =
         std::min<std::size_t>(std::max<SQLSMALLINT>(length, 0) / 2, buffer.size() - 1);
     return Utf16ToUtf8(std::u16string_view(buffer.data(), units));
+  }
+
+  // psqlODBC turns an array into one statement per row, each parsed and planned by the
+  // server. A driver that does not tell its name is taken to send arrays whole.
+  bool ReadRunsArraysRowByRow() {
+    try {
+      return StartsText("psqlodbc", InfoText(SQL_DRIVER_NAME));
+    } catch (const EDBError&) {
+      return false;
+    }
   }
 
   void SetAutoCommit(bool on) {
@@ -1106,6 +1229,7 @@ class TOdbcConnection : public TDBDriverConnection {
   THandle FEnv;
   std::unique_ptr<THandle> FDbc;
   bool FConnected = false;
+  bool FRunsArraysRowByRow = false;
   std::string FEscape;
 };
 

@@ -57,6 +57,13 @@ std::string TDB2DBHelper::GetMergeSql(const std::string& schema, const std::stri
                                       const std::vector<std::string>& expressions,
                                       const std::vector<std::string>& fields,
                                       const std::string& key) const {
+  return GetMultiRowMergeSql(schema, table, expressions, fields, key, 1);
+}
+
+std::string TDB2DBHelper::GetMultiRowMergeSql(const std::string& schema, const std::string& table,
+                                              const std::vector<std::string>& expressions,
+                                              const std::vector<std::string>& fields,
+                                              const std::string& key, std::size_t rows) const {
   const std::string crlf = "\r\n";
   const std::string quotedKey = QuoteName(key);
   std::string updates, mergeValues;
@@ -70,11 +77,19 @@ std::string TDB2DBHelper::GetMergeSql(const std::string& schema, const std::stri
     mergeValues += "merge." + q;
   }
   const std::string columns = QuoteNameList(fields);
+  const std::string row = "(" + JoinStrings(expressions, ",") + ")";
+  std::string values;
+  values.reserve((row.size() + 1) * rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0)
+      values += ",";
+    values += row;
+  }
   return "MERGE INTO " + GetQualifiedName(schema, table) + " AS tab" + crlf + "USING (VALUES" +
-         crlf + "\t(" + JoinStrings(expressions, ",") + ")" + crlf + ") AS merge (" + columns +
-         ")" + crlf + "ON tab." + quotedKey + " = merge." + quotedKey + crlf + "WHEN MATCHED THEN" +
-         crlf + "\tUPDATE SET " + updates + crlf + "WHEN NOT MATCHED THEN" + crlf + "\tINSERT (" +
-         columns + ")" + crlf + "\tVALUES (" + mergeValues + ")";
+         crlf + "\t" + values + crlf + ") AS merge (" + columns + ")" + crlf + "ON tab." +
+         quotedKey + " = merge." + quotedKey + crlf + "WHEN MATCHED THEN" + crlf + "\tUPDATE SET " +
+         updates + crlf + "WHEN NOT MATCHED THEN" + crlf + "\tINSERT (" + columns + ")" + crlf +
+         "\tVALUES (" + mergeValues + ")";
 }
 
 std::string TDB2DBHelper::GetLimitSql(const std::string& statement, int rows) const {

@@ -25,6 +25,15 @@ class TDBHelper : public TObject {
                                   const std::vector<std::string>& expressions,
                                   const std::vector<std::string>& fields,
                                   const std::string& key) const = 0;
+  // The merge of `rows` rows in one statement, each row of the same expressions; empty when
+  // the kind merges only one row per statement.
+  virtual std::string GetMultiRowMergeSql(const std::string& /*schema*/,
+                                          const std::string& /*table*/,
+                                          const std::vector<std::string>& /*expressions*/,
+                                          const std::vector<std::string>& /*fields*/,
+                                          const std::string& /*key*/, std::size_t /*rows*/) const {
+    return {};
+  }
   virtual std::string GetParamExpression(const std::string& param, const std::string&) const {
     return ":" + param;
   }
@@ -63,6 +72,11 @@ class TDB2DBHelper : public TDBHelper {
                           const std::vector<std::string>& expressions,
                           const std::vector<std::string>& fields,
                           const std::string& key) const override;
+  // The VALUES list of the merge source holds the rows one after the other.
+  std::string GetMultiRowMergeSql(const std::string& schema, const std::string& table,
+                                  const std::vector<std::string>& expressions,
+                                  const std::vector<std::string>& fields, const std::string& key,
+                                  std::size_t rows) const override;
   // CAST(:p AS type): DB2 refuses untyped markers in a VALUES row (SQL0418N).
   std::string GetTypedParamExpression(const std::string& param,
                                       const std::string& dbType) const override {

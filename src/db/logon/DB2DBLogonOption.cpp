@@ -58,6 +58,15 @@ std::string PasswordFromFile(const std::string& fileName) {
   return std::string(content.substr(0, content.find_first_of("\r\n")));
 }
 
+// Blank is no array size (the commit interval); other text must be a count from 0 up.
+void CheckArraySize(const std::string& text) {
+  if (TrimView(text).empty())
+    return;
+  const auto value = TryStrToInt64(Trim(text));
+  if (!value || *value < 0 || *value > INT32_MAX)
+    throw ELumbrixError("'" + text + "' is not a valid integer value");
+}
+
 }  // namespace
 
 bool TDB2DBLogonOption::Validate() {
@@ -91,6 +100,8 @@ void TDB2DBLogonOption::LoadFromParams(const TNameValueList& params) {
   FUseUnicode = LowerCase(ParamValue(params, "db2_unicode", ""));
   if (FUseUnicode.empty())
     FUseUnicode = "False";
+  FArraySize = ParamValue(params, "db2_array_size", "");
+  FArrayMode = ParamValue(params, "db2_array_mode", "");
 }
 
 std::string TDB2DBLogonOption::GetParamsText() const {
@@ -101,6 +112,11 @@ std::string TDB2DBLogonOption::GetParamsText() const {
   std::string text;
   for (const auto& [name, value] : pairs)
     text += std::string(" ") + name + "=\"" + *value + "\"";
+  // Only when set: a batch file without them keeps the writer's defaults.
+  if (!FArraySize.empty())
+    text += " db2_array_size=\"" + FArraySize + "\"";
+  if (!FArrayMode.empty())
+    text += " db2_array_mode=\"" + FArrayMode + "\"";
   return text;
 }
 
@@ -109,6 +125,8 @@ void TDB2DBLogonOption::AssignFromConnection(TDBConnection& connection) {
   FUsername = connection.Username();
   FPassword = connection.Password();
   FUseUnicode = connection.SpecificOptions().Value("UseUnicode");
+  FArraySize = connection.SpecificOptions().Value("ArraySize");
+  FArrayMode = connection.SpecificOptions().Value("ArrayMode");
   TNameValueList server;
   for (const std::string& part : SplitString(connection.Server(), ';'))
     server.AddLine(part);
@@ -121,12 +139,15 @@ void TDB2DBLogonOption::AssignFromConnection(TDBConnection& connection) {
 void TDB2DBLogonOption::AssignToConnection(TDBConnection& connection) {
   connection.SetServer(FHostname);
   connection.SetPort(PortNumber(FPort));
+  CheckArraySize(FArraySize);
   connection.SetDatabase(FDatabase);
   connection.SetUsername(FUsername);
   connection.SetPassword(FPassword);
   connection.SpecificOptions().SetValue("UseUnicode", FUseUnicode);
   connection.SpecificOptions().SetValue("Protocol", FProtocol);
   connection.SpecificOptions().SetValue("CliDriverFolder", GetCLIDriverFolder());
+  connection.SpecificOptions().SetValue("ArraySize", Trim(FArraySize));
+  connection.SpecificOptions().SetValue("ArrayMode", Trim(FArrayMode));
 }
 
 std::string TDB2DBLogonOption::GetConnectionCaption(const TDBConnection&) const {
@@ -166,6 +187,8 @@ void TDB2DBLogonOption::ReadRegistryValues(TSettingsStore& store) {
   if (FDatabase.empty())
     FDatabase = store.ReadString("Server");
   FProtocol = store.ReadString("Protocol");
+  FArraySize = store.ReadString("ArraySize");
+  FArrayMode = store.ReadString("ArrayMode");
 }
 
 void TDB2DBLogonOption::WriteRegistryValues(TSettingsStore& store) {
@@ -175,6 +198,14 @@ void TDB2DBLogonOption::WriteRegistryValues(TSettingsStore& store) {
   store.WriteString("Username", FUsername);
   store.WriteString("Database", FDatabase);
   store.WriteString("Protocol", FProtocol);
+  const std::pair<const char*, const std::string*> arrays[] = {{"ArraySize", &FArraySize},
+                                                               {"ArrayMode", &FArrayMode}};
+  for (const auto& [name, value] : arrays) {
+    if (!value->empty())
+      store.WriteString(name, *value);
+    else if (store.ValueExists(name))
+      store.DeleteValue(name);
+  }
 }
 
 void TDB2DBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& section) {
@@ -184,6 +215,8 @@ void TDB2DBLogonOption::ReadIniValues(const TIniFile& ini, const std::string& se
   FUsername = ini.ReadString(section, "Username", "");
   FDatabase = ini.ReadString(section, "Database", "");
   FProtocol = ini.ReadString(section, "Protocol", "");
+  FArraySize = ini.ReadString(section, "ArraySize", "");
+  FArrayMode = ini.ReadString(section, "ArrayMode", "");
 }
 
 void TDB2DBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section) {
@@ -193,6 +226,16 @@ void TDB2DBLogonOption::WriteIniValues(TIniFile& ini, const std::string& section
   ini.WriteString(section, "Username", FUsername);
   ini.WriteString(section, "Database", FDatabase);
   ini.WriteString(section, "Protocol", FProtocol);
+  // Only when set, so that a logon without them is written as before; a value cleared
+  // since it was read goes.
+  const std::pair<const char*, const std::string*> arrays[] = {{"ArraySize", &FArraySize},
+                                                               {"ArrayMode", &FArrayMode}};
+  for (const auto& [key, value] : arrays) {
+    if (!value->empty())
+      ini.WriteString(section, key, *value);
+    else if (ini.ValueExists(section, key))
+      ini.DeleteKey(section, key);
+  }
 }
 
 }  // namespace lumbrix

@@ -16,15 +16,17 @@ class TDB2DBLogonOption : public TDBLogonOption {
   bool Validate() override;
   // db2_username/username, db2_password/password, db2_server/server, db2_protocol/protocol
   // ("Standard" when both are empty), db2_hostname/hostname, db2_port/port, and db2_unicode
-  // lower-cased ("False" when absent). The tunnel is never used from the command line.
+  // lower-cased ("False" when absent), db2_array_size and db2_array_mode (the writer's
+  // "ArraySize" and "ArrayMode" connection options). The tunnel is never used from the
+  // command line.
   // Without a password on the line it comes from the first line of db2_password_file (a
   // file only its owner may read, else an error), else from the environment variable
   // LUMBRIX_DB2_PASSWORD.
   void LoadFromParams(const TNameValueList& params) override;
   std::string GetParamsText() const override;
   void AssignFromConnection(TDBConnection& connection) override;
-  // A port that is not an integer raises "'<port>' is not a valid integer value" before any
-  // connect attempt.
+  // A port or an array size that is not an integer raises "'<text>' is not a valid integer
+  // value" before any connect attempt; so does a negative array size.
   void AssignToConnection(TDBConnection& connection) override;
   std::string GetDBType() const override { return "DB2"; }
   // user@database for "Standard", user@host:port:database otherwise.
@@ -40,6 +42,10 @@ class TDB2DBLogonOption : public TDBLogonOption {
   std::string FProtocol;
   std::string FHostname;
   std::string FPort;
+  // The writer's records per array ("" or "0": the commit interval) and how it sends them
+  // ("", "Auto", "Rows" or "Columns"); see TDBConnection.
+  std::string FArraySize;
+  std::string FArrayMode;
 
  protected:
   void ReadRegistryValues(TSettingsStore& store) override;

@@ -318,8 +318,20 @@ std::string TSqlCreator::GetDeleteSql() const {
 }
 
 std::string TSqlCreator::GetInsertSql() const {
-  return "insert into " + GetQualifiedTableName() + " (" + FDBHelper->QuoteNameList(FieldNames()) +
-         ") \r\n  values (" + JoinStrings(FValueExpressions, ",") + ") ";
+  return InsertSql(1);
+}
+
+std::string TSqlCreator::InsertSql(std::size_t rows) const {
+  const std::string row = "(" + JoinStrings(FValueExpressions, ",") + ")";
+  std::string sql = "insert into " + GetQualifiedTableName() + " (" +
+                    FDBHelper->QuoteNameList(FieldNames()) + ") \r\n  values ";
+  sql.reserve(sql.size() + (row.size() + 1) * rows + 1);
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0)
+      sql += ",";
+    sql += row;
+  }
+  return sql + " ";
 }
 
 bool TSqlCreator::NeedsUpdateKey() const {
@@ -371,14 +383,35 @@ std::string TSqlCreator::GetUpsertSql() const {
   CheckUpdateKey();
   const std::vector<std::string>& fields = FieldNames();
   const int key = IndexOfField(fields, Trim(FTableStruct->UpdateKey()));
+  return FDBHelper->GetMergeSql(FTableStruct->Schema(), FTableStruct->TableName(),
+                                UpsertValueExpressions(), fields,
+                                fields[static_cast<std::size_t>(key)]);
+}
+
+std::vector<std::string> TSqlCreator::UpsertValueExpressions() const {
+  const std::vector<std::string>& fields = FieldNames();
   std::vector<std::string> values = FValueExpressions;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string dbType = FTableStruct->FieldDBTypes().Value(fields[i]);
     if (!dbType.empty() && values[i] == ":" + FParamNames[i])
       values[i] = FDBHelper->GetTypedParamExpression(FParamNames[i], dbType);
   }
-  return FDBHelper->GetMergeSql(FTableStruct->Schema(), FTableStruct->TableName(), values, fields,
-                                fields[static_cast<std::size_t>(key)]);
+  return values;
+}
+
+std::string TSqlCreator::GetMultiRowWriteSql(std::size_t rows) const {
+  const std::string loadType = LowerCase(FTableStruct->LoadType());
+  if (loadType == "update")
+    return {};
+  if (loadType == "upsert") {
+    CheckUpdateKey();
+    const std::vector<std::string>& fields = FieldNames();
+    const int key = IndexOfField(fields, Trim(FTableStruct->UpdateKey()));
+    return FDBHelper->GetMultiRowMergeSql(FTableStruct->Schema(), FTableStruct->TableName(),
+                                          UpsertValueExpressions(), fields,
+                                          fields[static_cast<std::size_t>(key)], rows);
+  }
+  return InsertSql(rows);
 }
 
 TFieldType TSqlCreator::GetFieldType(int index) const {

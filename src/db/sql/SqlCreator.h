@@ -42,6 +42,11 @@ class TSqlCreator : public TObject {
   // is known is typed with the helper's GetTypedParamExpression (DB2 cannot infer the type
   // of an untyped marker there).
   std::string GetUpsertSql() const;
+  // After GetWriteSql: the statement for the load type with `rows` rows in its VALUES list,
+  // every row with the same parameters, for a writer that sends many records in one
+  // statement. Empty where the load type has no such form (update, or an upsert of a kind
+  // that merges one row at a time).
+  std::string GetMultiRowWriteSql(std::size_t rows) const;
   std::string GetTruncateSql() const;
   std::string GetDeleteSql() const;
   std::string GetQualifiedTableName() const;
@@ -113,6 +118,8 @@ class TSqlCreator : public TObject {
   void ClassifyFields();
   void BuildValueExpressions();
   std::string DateExpression(int index, const std::string& param) const;
+  std::string InsertSql(std::size_t rows) const;
+  std::vector<std::string> UpsertValueExpressions() const;
   bool NeedsUpdateKey() const;
   std::string NumericLiteral(int index, std::string value);
   void LogZoneOnce(int index);

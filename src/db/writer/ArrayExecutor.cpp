@@ -16,7 +16,18 @@ namespace {
 
 const int kDateLogRecords = 20;
 
+// Parameter markers in one statement: DB2 takes 32,767 host variable references per
+// statement, PostgreSQL 65,535 parameters.
+const std::size_t kMaxMarkersPerStatement = 32767;
+// A failed multi-row statement of this many records or fewer is sent again one at a time.
+const std::size_t kOneByOneRows = 4;
+// Prepared multi-row statements of other lengths than the full one.
+const std::size_t kOtherStatementsKept = 12;
+
 }  // namespace
+
+TArrayExecutor::TArrayExecutor() = default;
+TArrayExecutor::~TArrayExecutor() = default;
 
 void TArrayExecutor::Prepare() {
   TOneByOneExecutor::Prepare();
@@ -32,10 +43,130 @@ void TArrayExecutor::Prepare() {
   FWritten = 0;
   FUncommittedWritten = 0;
   FUndecided = 0;
+  PrepareValuesRows(connection);
+}
+
+bool TArrayExecutor::SendsValuesRows(const TDBConnection& connection) const {
+  const std::string mode = Trim(connection.SpecificOptions().Value("ArrayMode"));
+  if (SameText(mode, "Rows"))
+    return true;
+  if (SameText(mode, "Columns"))
+    return false;
+  return connection.RunsArraysRowByRow();
+}
+
+void TArrayExecutor::PrepareValuesRows(const TDBConnection& connection) {
+  ReleaseValuesRows();
+  FRowsPerStatement = 0;
+  if (!FUseArrays || !SendsValuesRows(connection) || FSqlCreator->GetMultiRowWriteSql(1).empty())
+    return;
+  const std::size_t markers = std::max<std::size_t>(FDataSet->ParamReferenceCount(), 1);
+  const std::size_t rows =
+      std::min(static_cast<std::size_t>(FArraySize), kMaxMarkersPerStatement / markers);
+  if (rows < 2)
+    return;
+  // The rows of an array are the single-row statement's parameters in its order: the
+  // multi-row statement must repeat the same ones in the same order, row after row.
+  FFullRows.Query = std::make_unique<TDBQuery>(FDataSet->Connection());
+  TDBQuery& query = *FFullRows.Query;
+  query.SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
+  const std::vector<TDBParam>& own = FDataSet->ParamList();
+  const std::vector<TDBParam>& multi = query.ParamList();
+  const bool same = own.size() == multi.size() &&
+                    std::equal(own.begin(), own.end(), multi.begin(),
+                               [](const TDBParam& a, const TDBParam& b) {
+                                 return SameText(a.Name(), b.Name());
+                               }) &&
+                    query.ParamReferenceCount() == FDataSet->ParamReferenceCount() * rows;
+  if (!same) {
+    ReleaseValuesRows();
+    return;
+  }
+  FRowsPerStatement = rows;
+}
+
+void TArrayExecutor::ReleaseValuesRows() {
+  FFullRows = {};
+  FOtherRows.clear();
+}
+
+// Prepared on first use and kept: full arrays share one statement, and the shorter lengths
+// of array ends and halves of failed statements keep a few of their own.
+TDBQuery& TArrayExecutor::ValuesRowsQuery(std::size_t rows) {
+  if (rows == FRowsPerStatement) {
+    if (FFullRows.Rows != rows) {
+      FFullRows.Query->Prepare();
+      FFullRows.Rows = rows;
+    }
+    return *FFullRows.Query;
+  }
+  for (TValuesRowsQuery& other : FOtherRows)
+    if (other.Rows == rows)
+      return *other.Query;
+  if (FOtherRows.size() >= kOtherStatementsKept)
+    FOtherRows.erase(FOtherRows.begin());
+  auto query = std::make_unique<TDBQuery>(FDataSet->Connection());
+  query->SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
+  query->Prepare();
+  FOtherRows.push_back({rows, std::move(query)});
+  return *FOtherRows.back().Query;
+}
+
+// Each statement stands alone: a multi-row statement that fails is undone by the database
+// as a whole (statement atomicity; on psqlODBC its statement-level rollback), so only its
+// records are sent again, in the same transaction, and the records of the statements before
+// it stay. They go again as two statements of half the records each, in order, down to a
+// few records sent one at a time as the one-by-one executor sends them: a refused record
+// costs a few statements instead of a whole array sent one by one, and the records are
+// settled in source order all the same. False when the error limit stopped the work.
+bool TArrayExecutor::SendAsValuesRows(std::size_t& dropped) {
+  const std::size_t count = FRows.RowCount();
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t rows = std::min(FRowsPerStatement, count - at);
+    if (!SendValuesRows(at, rows, dropped))
+      return false;
+    at += rows;
+  }
+  return true;
+}
+
+bool TArrayExecutor::SendValuesRows(std::size_t first, std::size_t rows, std::size_t& dropped) {
+  if (rows > 1 && FRowsPerStatement > 1 && SendValuesStatement(first, rows))
+    return true;
+  if (rows <= kOneByOneRows || FRowsPerStatement <= 1)
+    return SendOneByOne(first, first + rows, dropped);
+  const std::size_t half = rows / 2;
+  return SendValuesRows(first, half, dropped) && SendValuesRows(first + half, rows - half, dropped);
+}
+
+bool TArrayExecutor::SendValuesStatement(std::size_t first, std::size_t rows) {
+  TDBQuery* query = nullptr;
+  try {
+    query = &ValuesRowsQuery(rows);
+  } catch (const EDBError& e) {
+    if (IsFatal(e))
+      RaiseFatal(e);
+    // A statement the database will not prepare: records go one at a time from now on.
+    FRowsPerStatement = 1;
+    ReleaseValuesRows();
+    return false;
+  }
+  try {
+    query->ExecuteRowGroups(FRows, first, rows);
+  } catch (const EDBError& e) {
+    if (IsFatal(e))
+      RaiseFatal(e);
+    return false;
+  }
+  FWritten += static_cast<int>(rows);
+  FUncommittedWritten += static_cast<int>(rows);
+  FUndecided -= rows;
+  return true;
 }
 
 void TArrayExecutor::Finish() {
   Flush();
+  ReleaseValuesRows();
   TOneByOneExecutor::Finish();
   FUncommittedWritten = 0;
 }
@@ -54,11 +185,12 @@ void TArrayExecutor::RollbackUncommitted() {
   TOneByOneExecutor::RollbackUncommitted();
 }
 
-// An array that fails is undone by rolling its transaction back, so it must be the first
-// thing in it: once records of the batch are written, the rest of the batch goes one at a
-// time (a single statement that fails is undone alone, by the database).
+// A parameter array that fails is undone by rolling its transaction back, so it must be the
+// first thing in it: once records of the batch are written, the rest of the batch goes one at
+// a time (a single statement that fails is undone alone, by the database). Multi-row
+// statements are single statements.
 std::size_t TArrayExecutor::Capacity() const {
-  if (FUncommittedWritten > 0)
+  if (FRowsPerStatement == 0 && FUncommittedWritten > 0)
     return 1;
   return static_cast<std::size_t>(std::min(FArraySize, FCommitCount - FUncommittedWritten));
 }
@@ -99,8 +231,10 @@ void TArrayExecutor::Flush() {
   if (!FUseArrays || FRows.RowCount() == 0)
     return;
   std::size_t dropped = 0;
-  if (FRows.RowCount() == 1 || !SendAsArray())
-    SendOneByOne(dropped);
+  if (FRowsPerStatement > 0)
+    SendAsValuesRows(dropped);
+  else if (FRows.RowCount() == 1 || !SendAsArray())
+    SendOneByOne(0, FRows.RowCount(), dropped);
   FRows.Clear();
   FRowDateLogs.clear();
   FUndecided = 0;
@@ -133,9 +267,11 @@ bool TArrayExecutor::SendAsArray() {
   return true;
 }
 
-void TArrayExecutor::SendOneByOne(std::size_t& dropped) {
+// Rows [first, end) one at a time. False when the error limit stopped the work; every
+// later row of the array is then dropped.
+bool TArrayExecutor::SendOneByOne(std::size_t first, std::size_t end, std::size_t& dropped) {
   const std::size_t count = FRows.RowCount();
-  for (std::size_t row = 0; row < count; ++row) {
+  for (std::size_t row = first; row < end; ++row) {
     try {
       FDataSet->ExecuteArray(FRows, row, 1);
       ++FWritten;
@@ -150,10 +286,11 @@ void TArrayExecutor::SendOneByOne(std::size_t& dropped) {
       if (!goOn) {
         dropped = count - row - 1;
         FUndecided = 0;
-        return;
+        return false;
       }
     }
   }
+  return true;
 }
 
 void TArrayExecutor::RowFailed(std::size_t row, const EDBError& error, bool& goOn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace lumbrix {
 
 class EDBError;
+class TDBConnection;
+class TDBQuery;
 
 // Converts values as the one-by-one executor does, but keeps the records and sends them in
 // parameter arrays: up to the array size, and never past the record that ends a batch of
@@ -25,8 +28,20 @@ class EDBError;
 // objects, for a writer that hears the outcomes; otherwise it writes one by one. The
 // connection's specific option "ArraySize" caps the records per array (absent or 0: the
 // commit interval; 1: one by one).
+//
+// An array of records to insert or merge goes, by the connection's "ArrayMode", either as
+// column-wise parameter arrays of the single-row statement, or as statements with a VALUES
+// row per record (as many records per statement as the markers allow), which a driver that
+// runs arrays row by row (psqlODBC) sends many times faster. Such a statement is one
+// statement: when it fails, the database has undone it alone, so only its records are sent
+// again (in halves, down to one at a time), in the same transaction, and arrays need not
+// open a transaction.
+// Updates always go as parameter arrays.
 class TArrayExecutor : public TOneByOneExecutor {
  public:
+  TArrayExecutor();
+  ~TArrayExecutor() override;
+
   void Prepare() override;
   void Finish() override;
   void Execute(int recordIndex) override;
@@ -38,11 +53,24 @@ class TArrayExecutor : public TOneByOneExecutor {
  private:
   std::size_t Capacity() const;
   bool SendAsArray();
-  void SendOneByOne(std::size_t& dropped);
+  bool SendOneByOne(std::size_t first, std::size_t end, std::size_t& dropped);
   void RowFailed(std::size_t row, const EDBError& error, bool& goOn);
   bool IsFatal(const EDBError& error) const;
   [[noreturn]] void RaiseFatal(const std::exception& error) const;
   void EndBatchWhenFull();
+  bool SendsValuesRows(const TDBConnection& connection) const;
+  void PrepareValuesRows(const TDBConnection& connection);
+  bool SendAsValuesRows(std::size_t& dropped);
+  bool SendValuesRows(std::size_t first, std::size_t rows, std::size_t& dropped);
+  bool SendValuesStatement(std::size_t first, std::size_t rows);
+  TDBQuery& ValuesRowsQuery(std::size_t rows);
+  void ReleaseValuesRows();
+
+  // A multi-row statement prepared for a number of rows.
+  struct TValuesRowsQuery {
+    std::size_t Rows = 0;
+    std::unique_ptr<TDBQuery> Query;
+  };
 
   int FArraySize = 0;
   bool FUseArrays = false;
@@ -52,6 +80,12 @@ class TArrayExecutor : public TOneByOneExecutor {
   int FWritten = 0;
   int FUncommittedWritten = 0;
   std::size_t FUndecided = 0;
+  // Records per multi-row statement; 0 when arrays go as parameter arrays.
+  std::size_t FRowsPerStatement = 0;
+  // The statement for FRowsPerStatement rows (its text set by Prepare, prepared on first
+  // use), and the latest ones of other lengths.
+  TValuesRowsQuery FFullRows;
+  std::vector<TValuesRowsQuery> FOtherRows;
 };
 
 }  // namespace lumbrix

@@ -45,6 +45,12 @@ QLabel* NewBuddyLabel(QWidget& parent, const QString& caption, QWidget* buddy) {
   return label;
 }
 
+// The array modes as the connection option spells them; "Auto" stands for no value.
+const char* const kArrayModes[] = {"Auto", "Rows", "Columns"};
+
+// Records per array: 0 (no value) is the commit interval, beyond which arrays never go.
+constexpr int kMaxArraySize = 1000;
+
 }  // namespace
 
 TDB2DBLogonOption& TDB2LogonForm::DB2Option() const {
@@ -95,6 +101,7 @@ void TDB2LogonForm::BuildFields(QWidget& page, QFormLayout& form) {
   FUseUnicode = NewCheckBox(page, "chkUseUnicode", "Use U&nicode");
   FUseUnicode->setChecked(true);
   form.addRow(QString(), FUseUnicode);
+  BuildArrayFields(page, form);
 
   auto* cliLink = new QLabel("<a href=\"cli\">Configure DB2 CLI Driver</a>", &page);
   NameControl(*cliLink, "JvLinkLabel1", "Configure DB2 CLI Driver");
@@ -104,6 +111,23 @@ void TDB2LogonForm::BuildFields(QWidget& page, QFormLayout& form) {
   QObject::connect(FProtocol, &QButtonGroup::buttonClicked, &page, [this] { ProtocolClicked(); });
   QObject::connect(cliLink, &QLabel::linkActivated, &page, [this] { ConfigureCliDriver(); });
   ProtocolClicked();
+}
+
+void TDB2LogonForm::BuildArrayFields(QWidget& page, QFormLayout& form) {
+  FArraySize = new QSpinBox(&page);
+  NameControl(*FArraySize, "edtArraySize", "Array Size");
+  FArraySize->setRange(0, kMaxArraySize);
+  FArraySize->setSpecialValueText("Commit interval");
+  FArraySize->setToolTip("Records sent to the database together (1: one at a time)");
+  form.addRow(NewBuddyLabel(page, "Array Si&ze", FArraySize), FArraySize);
+  FArrayMode = new QComboBox(&page);
+  NameControl(*FArrayMode, "cbbArrayMode", "Array Mode");
+  for (const char* mode : kArrayModes)
+    FArrayMode->addItem(mode);
+  FArrayMode->setToolTip(
+      "Rows: one statement with a row per record; Columns: parameter arrays; Auto: Rows for "
+      "drivers that run arrays row by row");
+  form.addRow(NewBuddyLabel(page, "Array &Mode", FArrayMode), FArrayMode);
 }
 
 void TDB2LogonForm::BuildExtraPages(QTabWidget& tabs) {
@@ -194,6 +218,11 @@ void TDB2LogonForm::LoadFromOption() {
   const int port = QString::fromStdString(option.FPort).trimmed().toInt(&isNumber);
   FPort->setText(isNumber ? QString::number(port) : QString());
   FUseUnicode->setChecked(UseUnicodeIsTrue(option.UseUnicode()));
+  const int size = QString::fromStdString(option.FArraySize).trimmed().toInt(&isNumber);
+  FArraySize->setValue(isNumber ? size : 0);
+  const int mode = FArrayMode->findText(QString::fromStdString(option.FArrayMode).trimmed(),
+                                        Qt::MatchFixedString);
+  FArrayMode->setCurrentIndex(mode >= 0 ? mode : 0);
   const TSSHConnectionOption& ssh = option.SSHOption();
   FUseSSH->setChecked(option.UseSSH());
   FSSHHost->setText(QString::fromStdString(ssh.FSSHHost));
@@ -213,6 +242,8 @@ void TDB2LogonForm::SaveToOption() {
   option.FHostname = FHostname->text().toStdString();
   option.FPort = QString::number(FPort->text().toInt()).toStdString();
   option.SetUseUnicode(FUseUnicode->isChecked() ? "True" : "False");
+  option.FArraySize = FArraySize->value() > 0 ? std::to_string(FArraySize->value()) : "";
+  option.FArrayMode = FArrayMode->currentIndex() > 0 ? FArrayMode->currentText().toStdString() : "";
   option.SetUseSSH(FUseSSH->isChecked());
   TSSHConnectionOption& ssh = option.SSHOption();
   ssh.FSSHHost = FSSHHost->text().trimmed().toStdString();

@@ -16,7 +16,8 @@ class TDB2DBLogonOption;
 namespace lumbrix::ui {
 
 // The DB2 logon: user, password, database (alias), protocol with host and port for TCPIP,
-// the Unicode flag, the SSH tunnel page and the CLI driver folder.
+// the Unicode flag, how the writer sends records in arrays (size and mode), the SSH tunnel
+// page and the CLI driver folder.
 class TDB2LogonForm : public TLogonFormBase {
  public:
   TDB2LogonForm() : TLogonFormBase("DB2") {}
@@ -39,6 +40,7 @@ class TDB2LogonForm : public TLogonFormBase {
   QString SelectedProtocol() const;
   void SelectProtocol(const QString& protocol);
   void UseSSHClicked();
+  void BuildArrayFields(QWidget& page, QFormLayout& form);
 
   QLineEdit* FUsername = nullptr;
   QLineEdit* FPassword = nullptr;
@@ -50,6 +52,8 @@ class TDB2LogonForm : public TLogonFormBase {
   QLabel* FPortLabel = nullptr;
   QLineEdit* FPort = nullptr;
   QCheckBox* FUseUnicode = nullptr;
+  QSpinBox* FArraySize = nullptr;
+  QComboBox* FArrayMode = nullptr;
   QCheckBox* FUseSSH = nullptr;
   QLineEdit* FSSHHost = nullptr;
   QSpinBox* FSSHPort = nullptr;

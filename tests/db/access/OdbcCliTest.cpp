@@ -190,6 +190,44 @@ TEST_F(OdbcCliTest, ParameterArraysCarryThirtyTwoBitIndicators) {
   EXPECT_EQ(InsertArray(c), "1|plain|(null);-5000000000|\xC3\xA9t\xC3\xA9|7;3|(null)|2.5;");
 }
 
+// A multi-row statement: its i-th row of markers takes row first + i of the array, each
+// marker with its own cell's binding (an integer row beside a double one, a null beside a
+// text). Sent again with other values (a longer text, a double where an integer was), every
+// marker carries its new value, whether its binding was kept or made again; rows that the
+// markers do not repeat evenly are refused.
+TEST_F(OdbcCliTest, MultiRowStatementsTakeOneArrayRowPerValuesRow) {
+  TDBConnection c;
+  Configure(c);
+  c.Connect();
+  TDBQuery q(&c);
+  q.SetSQL("insert (:id, :name, :qty), (:id, :name, :qty)");
+  TDBParam& id = q.ParamByName("id");
+  TDBParam& name = q.ParamByName("name");
+  TDBParam& qty = q.ParamByName("qty");
+  TDBParamArray rows;
+  id.SetAsInteger(1), name.SetAsString("plain"), qty.Clear(), qty.SetDataType(ftInteger);
+  rows.AppendRow(q.ParamList());
+  id.SetAsLargeInt(-5000000000LL), name.SetAsString("\xC3\xA9t\xC3\xA9"), qty.SetAsInteger(7);
+  rows.AppendRow(q.ParamList());
+  id.SetAsInteger(3), name.Clear(), qty.SetAsFloat(2.5);
+  rows.AppendRow(q.ParamList());
+  q.ExecuteRowGroups(rows, 1, 2);
+  rows.Clear();
+  id.SetAsInteger(4), name.SetAsString("a much longer name than before"), qty.SetAsInteger(8);
+  rows.AppendRow(q.ParamList());
+  id.SetAsInteger(5), name.SetAsString("x"), qty.SetAsFloat(0.5);
+  rows.AppendRow(q.ParamList());
+  q.ExecuteRowGroups(rows, 0, 2);
+  EXPECT_THROW(q.ExecuteRowGroups(rows, 0, 4), EDBError);
+
+  TDBQuery read(&c);
+  read.SetSQL("fake rows");
+  read.Open();
+  EXPECT_EQ(read.Fields(0).AsString(),
+            "-5000000000|\xC3\xA9t\xC3\xA9|7|3|(null)|2.5;"
+            "4|a much longer name than before|8|5|x|0.5;");
+}
+
 TEST_F(OdbcCliTest, ParameterArraysInTheWrongWidthAreCaught) {
   TDBConnection c;
   Configure(c);

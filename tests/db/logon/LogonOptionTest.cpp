@@ -397,6 +397,49 @@ TEST_F(LogonOptionTest, AssignToConnectionCarriesTheValuesAndTheCliDriverFolder)
   EXPECT_EQ(o.UseUnicode(), "False");
 }
 
+// The writer's array options travel with the logon: from the command line and the INI
+// section to the connection and back, only written when set, and refused before any connect
+// attempt when the size is no count.
+TEST_F(LogonOptionTest, ArrayOptionsTravelWithTheLogon) {
+  TNameValueList params;
+  params.AddLine("db2_array_size= 250 ");
+  params.AddLine("db2_array_mode=Columns");
+  TDB2DBLogonOption o;
+  o.LoadFromParams(params);
+  EXPECT_EQ(o.FArraySize, "250");
+  EXPECT_EQ(o.FArrayMode, "Columns");
+  EXPECT_NE(o.GetParamsText().find(" db2_array_size=\"250\" db2_array_mode=\"Columns\""),
+            std::string::npos);
+
+  const std::string file = FDir.File("arrays.jif");
+  o.SaveToIniFile(file, "TargetDB");
+  TDB2DBLogonOption loaded;
+  loaded.LoadFromIniFile(file, "TargetDB");
+  TDBConnection c;
+  loaded.AssignToConnection(c);
+  EXPECT_EQ(c.SpecificOptions().Value("ArraySize"), "250");
+  EXPECT_EQ(c.SpecificOptions().Value("ArrayMode"), "Columns");
+  TDB2DBLogonOption back;
+  back.AssignFromConnection(c);
+  EXPECT_EQ(back.FArraySize, "250");
+  EXPECT_EQ(back.FArrayMode, "Columns");
+
+  // Cleared values leave the section as a logon without them.
+  loaded.FArraySize.clear();
+  loaded.FArrayMode.clear();
+  loaded.SaveToIniFile(file, "TargetDB");
+  TIniFile ini(file);
+  EXPECT_FALSE(ini.ValueExists("TargetDB", "ArraySize"));
+  EXPECT_FALSE(ini.ValueExists("TargetDB", "ArrayMode"));
+  EXPECT_EQ(loaded.GetParamsText().find("db2_array"), std::string::npos);
+
+  for (const char* size : {"-1", "many", "1e3"}) {
+    o.FArraySize = size;
+    EXPECT_EQ(ErrorOf([&] { o.AssignToConnection(c); }),
+              std::string("'") + size + "' is not a valid integer value");
+  }
+}
+
 TEST_F(LogonOptionTest, SqliteOptionStoresItsFile) {
   TSqliteDBLogonOption o;
   TNameValueList params;

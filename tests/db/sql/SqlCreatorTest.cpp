@@ -113,6 +113,61 @@ TEST(SqlCreatorTest, DB2StatementTexts) {
   EXPECT_EQ(creator.GetQualifiedTableName(), "\"\"\"Mixed\"\"\"");
 }
 
+// The multi-row forms a writer sends an array in: every row repeats the single row's
+// expressions with the same parameter names, and every name stays quoted. One row is the
+// single-row statement itself.
+TEST(SqlCreatorTest, DB2MultiRowStatementTexts) {
+  TTableStruct table;
+  FillStruct(table, "DB2",
+             {{"ID", ftInteger, "INTEGER"},
+              {"we\"ird, name", ftString, "VARCHAR(5)"},
+              {"D", ftDate, "DATE", "yyyy-mm-dd"}});
+  table.SetSchema("s\"x");
+  table.SetTableName("T;");
+  TSqlCreator creator;
+  creator.SetTableStruct(&table);
+  const std::string single = creator.GetWriteSql();
+  EXPECT_EQ(creator.GetMultiRowWriteSql(1), single);
+  const std::string row = "(:p_ID_0,:p_we_ird__name_0,TIMESTAMP_FORMAT(:p_D_0,'YYYY-MM-DD'))";
+  EXPECT_EQ(creator.GetMultiRowWriteSql(3),
+            "insert into \"s\"\"x\".\"T;\" (\"ID\",\"we\"\"ird, name\",\"D\") \r\n  values " + row +
+                "," + row + "," + row + " ");
+
+  table.SetLoadType("Upsert");
+  table.SetUpdateKey("ID");
+  const std::string mergeSingle = creator.GetWriteSql();
+  EXPECT_EQ(creator.GetMultiRowWriteSql(1), mergeSingle);
+  const std::string typed =
+      "(CAST(:p_ID_0 AS INTEGER),CAST(:p_we_ird__name_0 AS VARCHAR(5)),"
+      "TIMESTAMP_FORMAT(:p_D_0,'YYYY-MM-DD'))";
+  EXPECT_EQ(
+      creator.GetMultiRowWriteSql(2),
+      "MERGE INTO \"s\"\"x\".\"T;\" AS tab\r\n"
+      "USING (VALUES\r\n"
+      "\t" +
+          typed + "," + typed +
+          "\r\n"
+          ") AS merge (\"ID\",\"we\"\"ird, name\",\"D\")\r\n"
+          "ON tab.\"ID\" = merge.\"ID\"\r\n"
+          "WHEN MATCHED THEN\r\n"
+          "\tUPDATE SET tab.\"ID\"=merge.\"ID\",tab.\"we\"\"ird, name\"=merge.\"we\"\"ird, name\","
+          "tab.\"D\"=merge.\"D\"\r\n"
+          "WHEN NOT MATCHED THEN\r\n"
+          "\tINSERT (\"ID\",\"we\"\"ird, name\",\"D\")\r\n"
+          "\tVALUES (merge.\"ID\",merge.\"we\"\"ird, name\",merge.\"D\")");
+
+  // An update names one row by its key: it has no multi-row form, nor has SQLite's upsert.
+  table.SetLoadType("Update");
+  creator.GetWriteSql();
+  EXPECT_EQ(creator.GetMultiRowWriteSql(2), "");
+  TTableStruct lite;
+  FillStruct(lite, "Sqlite", kOrderFields, "Upsert", "ID");
+  TSqlCreator liteCreator;
+  liteCreator.SetTableStruct(&lite);
+  liteCreator.GetWriteSql();
+  EXPECT_EQ(liteCreator.GetMultiRowWriteSql(2), "");
+}
+
 TEST(SqlCreatorTest, DateFormatsThatGiveAPlainParameter) {
   for (const char* format : {"auto detect", "Auto Detect", " ", "detect per record"}) {
     SCOPED_TRACE(format);

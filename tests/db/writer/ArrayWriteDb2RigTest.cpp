@@ -1,14 +1,17 @@
 // lumbrix-test-labels: db2rig
-// The DB2 kind sends records to the rig in parameter arrays of up to 1,000 records (the commit
-// interval). Records the server refuses (a name longer than its column) sit first, last, in
-// the middle of an array or fill a whole one; each must be reported and copied aside exactly
-// as when every record is sent alone, with the records around it written and the error limit
-// counting each refused record once, in the order of the source.
+// The DB2 kind sends records to the rig in arrays of up to 1,000 records (the commit
+// interval), as multi-row statements ("Rows", the default on psqlODBC) or as column-wise
+// parameter arrays ("Columns"). Records the server refuses (a name longer than its column)
+// sit first, last, in the middle of an array or fill a whole one; each must be reported and
+// copied aside exactly as when every record is sent alone, with the records around it written
+// and the error limit counting each refused record once, in the order of the source.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/StrUtils.h"
@@ -32,6 +35,7 @@ struct TArrayCase {
   int ErrorsToAllow = 0;
   std::vector<int> Failed;  // the records reported, in order
   int Written = 0;
+  std::map<int, int> Ids = {};  // records given another record's id
 };
 
 void PrintTo(const TArrayCase& c, std::ostream* os) {
@@ -66,11 +70,13 @@ class ArrayWriteDb2RigBase : public ::testing::Test {
       test::RunRigSql(*Rig, "drop schema if exists " + Schema + " cascade;");
   }
 
-  int Run(const TArrayCase& c, const std::string& keys = "") {
+  int Run(const TArrayCase& c, const std::string& keys = "", const std::string& mode = "",
+          const std::string& size = "") {
     std::string json;
     for (int i = 1; i <= kRecords; ++i) {
+      const int number = c.Ids.contains(i) ? c.Ids.at(i) : i;
       const std::string id =
-          c.NoNumber.contains(i) ? "\"x" + std::to_string(i) + "\"" : std::to_string(i);
+          c.NoNumber.contains(i) ? "\"x" + std::to_string(i) + "\"" : std::to_string(number);
       const std::string name = c.TooLong.contains(i) ? std::string(41, 'L') + std::to_string(i)
                                                      : "n" + std::to_string(i);
       json += "{\"id\":" + id + ",\"name\":\"" + name + "\"}\n";
@@ -84,7 +90,8 @@ class ArrayWriteDb2RigBase : public ::testing::Test {
     return test::RunProgram(
         LUMBRIX_EXE,
         {"session=orders.jif", "db2_username=" + Rig->User, "db2_password=" + Rig->Password,
-         "db2_server=" + Rig->Dsn, "db2_port=50000", "logfile=" + Dir.File("run.log")},
+         "db2_server=" + Rig->Dsn, "db2_port=50000", "db2_array_mode=" + mode,
+         "db2_array_size=" + size, "logfile=" + Dir.File("run.log")},
         Dir.Path().string(), Dir.File("screen.txt"));
   }
 
@@ -108,15 +115,16 @@ class ArrayWriteDb2RigBase : public ::testing::Test {
   test::TempDir Dir;
 };
 
-class ArrayWriteDb2RigTest : public ArrayWriteDb2RigBase,
-                             public ::testing::WithParamInterface<TArrayCase> {
+class ArrayWriteDb2RigTest
+    : public ArrayWriteDb2RigBase,
+      public ::testing::WithParamInterface<std::tuple<TArrayCase, std::string>> {
  protected:
-  void SetUp() override { Open(GetParam().Name); }
+  void SetUp() override { Open(std::get<0>(GetParam()).Name); }
 };
 
 TEST_P(ArrayWriteDb2RigTest, RefusedRecordsAreReportedOneByOneInSourceOrder) {
-  const TArrayCase& c = GetParam();
-  Run(c);
+  const auto& [c, mode] = GetParam();
+  Run(c, "", mode);
   const std::string log = ReadWholeFile(Dir.File("run.log"));
 
   // Every record before the stop that is not refused is in the table, and only those.
@@ -146,14 +154,59 @@ TEST_P(ArrayWriteDb2RigTest, RefusedRecordsAreReportedOneByOneInSourceOrder) {
 // refused record the next array holds only as many records as complete the batch.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArrayWriteDb2RigTest,
-    ::testing::Values(TArrayCase{"First", {1}, {}, 0, {1}, kRecords - 1},
-                      TArrayCase{"Last", {1000}, {}, 0, {1000}, kRecords - 1},
-                      TArrayCase{"Middle", {500, 1700}, {}, 0, {500, 1700}, kRecords - 2},
-                      TArrayCase{
-                          "WholeArray", Range(1001, 2000), {}, 0, Sorted(Range(1001, 2000)), 2000},
-                      TArrayCase{"LimitInsideAnArray", {10, 20, 30, 40}, {}, 2, {10, 20, 30}, 27},
-                      TArrayCase{"LimitAcrossStages", {10, 20}, {15}, 1, {10, 15}, 13}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ::testing::Combine(
+        ::testing::Values(
+            TArrayCase{"First", {1}, {}, 0, {1}, kRecords - 1},
+            TArrayCase{"Last", {1000}, {}, 0, {1000}, kRecords - 1},
+            TArrayCase{"Middle", {500, 1700}, {}, 0, {500, 1700}, kRecords - 2},
+            TArrayCase{"WholeArray", Range(1001, 2000), {}, 0, Sorted(Range(1001, 2000)), 2000},
+            TArrayCase{"LimitInsideAnArray", {10, 20, 30, 40}, {}, 2, {10, 20, 30}, 27},
+            TArrayCase{"LimitAcrossStages", {10, 20}, {15}, 1, {10, 15}, 13}),
+        ::testing::Values(std::string("Rows"), std::string("Columns"))),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param);
+    });
+
+class ArraySizeDb2RigTest : public ArrayWriteDb2RigBase {
+ protected:
+  void SetUp() override { Open("size"); }
+};
+
+// Arrays of 300 records split each batch of 1,000 into three full statements and one of the
+// 100 left: a refused record in either kind is found by sending its statement's records
+// again in halves, and every other record is written once.
+TEST_F(ArraySizeDb2RigTest, RefusedRecordsInFullAndShortStatements) {
+  const TArrayCase c{"Size", {250, 950, 2999}, {}, 0, {250, 950, 2999}, kRecords - 3};
+  Run(c, "", "Rows", "300");
+  EXPECT_EQ(BadIds(), c.Failed);
+  EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) || '/' || sum(id) from " + Schema + ".r_orders"),
+            std::to_string(kRecords - 3) + "/" +
+                std::to_string(kRecords * (kRecords + 1) / 2 - 250 - 950 - 2999));
+}
+
+class ArrayDuplicateDb2RigTest : public ArrayWriteDb2RigBase {
+ protected:
+  void SetUp() override { Open("duplicate"); }
+};
+
+// A record that fails only beside another one: record 1,200 repeats the key of record 1,100
+// in the same array. Sent alone, the first is written and the second refused; so it must be
+// in either way of sending, whatever the statement that held both did.
+TEST_F(ArrayDuplicateDb2RigTest, SecondOfTwoEqualKeysInOneArrayIsRefused) {
+  for (const char* mode : {"Rows", "Columns"}) {
+    SCOPED_TRACE(mode);
+    test::RunRigSql(*Rig, "truncate table " + Schema + ".r_orders;");
+    const TArrayCase c{"Duplicate", {}, {}, 0, {1100}, kRecords - 1, {{1200, 1100}}};
+    Run(c, "", mode);
+    EXPECT_EQ(BadIds(), c.Failed);
+    EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) || '/' || sum(id) || '/' || min(name) from " +
+                                        Schema + ".r_orders where id in (1100, 1200)"),
+              "1/1100/n1100");
+    EXPECT_EQ(test::RunRigSql(*Rig, "select count(*) from " + Schema + ".r_orders"),
+              std::to_string(kRecords - 1));
+    EXPECT_NE(ReadWholeFile(Dir.File("run.log")).find("duplicate key"), std::string::npos);
+  }
+}
 
 class ArrayUpdateDb2RigTest : public ArrayWriteDb2RigBase {
  protected:
