@@ -1,6 +1,7 @@
 #include "db/writer/DBWriter.h"
 
 #include "base/Errors.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBTypes.h"
@@ -219,15 +220,42 @@ void TUniDBWriter::RollbackUncommitted() {
 }
 
 void TUniDBWriter::AfterWork() {
-  if (FExecutor) {
-    FExecutor->Finish();
-    FExecutor.reset();
+  // The work ends also when its last commit fails: what DoBeforeWork set up is undone.
+  std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+  try {
+    if (executor)
+      executor->Finish();
+  } catch (...) {
+    executor.reset();
+    DoAfterWork();
+    throw;
   }
+  executor.reset();
   DoAfterWork();
 }
 
 std::string TUniDBWriter::GetDescription() {
   return "To Table: " + FSqlCreator->GetQualifiedTableName();
+}
+
+// ---------------------------------------------------------------------------------------
+// TSqliteWriter
+
+void TSqliteWriter::DoBeforeWork() {
+  if (TDBConnection* connection = Query().Connection())
+    connection->BeginBulkWrite();
+}
+
+void TSqliteWriter::DoAfterWork() {
+  TDBConnection* connection = Query().Connection();
+  if (!connection)
+    return;
+  try {
+    connection->EndBulkWrite();
+  } catch (const std::exception& e) {
+    // Everything is committed; the database is only left in a journal mode it was not in.
+    TLog::GetLogger("Global").Info(std::string("TSqliteWriter.AfterWork: ") + e.what());
+  }
 }
 
 // ---------------------------------------------------------------------------------------
