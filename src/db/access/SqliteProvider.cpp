@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <utility>
 
 #include "base/StrUtils.h"
+#include "db/access/DBParamArray.h"
 #include "db/access/MetaDataNames.h"
 #include "db/access/SqlText.h"
 
@@ -170,6 +172,28 @@ class TSqliteStatement : public TDBDriverStatement {
     return false;
   }
 
+  // One step per row: SQLite has no faster way, and a failing row raises with no row after
+  // it run, so that a caller sending one row at a time knows exactly what took effect.
+  void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count) override {
+    if (FCursorOpen)
+      sqlite3_reset(FStmt);
+    FCursorOpen = false;
+    FPendingRow = false;
+    const std::size_t bound =
+        std::min(static_cast<std::size_t>(sqlite3_bind_parameter_count(FStmt)), rows.ParamCount());
+    for (std::size_t row = first; row < first + count; ++row) {
+      for (std::size_t i = 0; i < bound; ++i)
+        BindCell(static_cast<int>(i) + 1, rows, rows.Cell(row, i));
+      const int rc = sqlite3_step(FStmt);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(FStmt);
+        RaiseSqlite(FDb, rc);
+      }
+      sqlite3_reset(FStmt);
+    }
+    FRowsAffected = -1;
+  }
+
   std::int64_t RowsAffected() override { return FRowsAffected; }
 
   std::vector<TDBField> DescribeFields() override {
@@ -258,6 +282,42 @@ class TSqliteStatement : public TDBDriverStatement {
       RaiseSqlite(FDb, rc, "Parameter '" + p.Name() + "'");
   }
 
+  // As Bind does for a parameter holding the cell's value.
+  void BindCell(int index, const TDBParamArray& rows, const TDBParamArray::TCell& cell) {
+    int rc;
+    if (cell.IsNull) {
+      rc = sqlite3_bind_null(FStmt, index);
+    } else {
+      switch (cell.Slot) {
+        case TDBParam::TSlot::Int:
+          rc = sqlite3_bind_int64(FStmt, index, cell.Int);
+          break;
+        case TDBParam::TSlot::Float:
+          rc = sqlite3_bind_double(FStmt, index, cell.Float);
+          break;
+        case TDBParam::TSlot::DateTime: {
+          TDBParam p("");
+          p.SetDataType(cell.DataType);
+          p.SetAsDateTime(cell.DateTime);
+          const std::string text = p.AsText();
+          rc = sqlite3_bind_text(FStmt, index, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          // The array's texts stay unchanged until the rows are sent.
+          const std::string_view t = rows.Text(cell);
+          if (IsBinaryType(cell.DataType))
+            rc = sqlite3_bind_blob64(FStmt, index, t.data(), t.size(), SQLITE_STATIC);
+          else
+            rc = sqlite3_bind_text64(FStmt, index, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+      }
+    }
+    if (rc != SQLITE_OK)
+      RaiseSqlite(FDb, rc, "Parameter " + std::to_string(index));
+  }
+
   void ReadValue(int col, TDBField& field) {
     switch (sqlite3_column_type(FStmt, col)) {
       case SQLITE_NULL:
@@ -342,6 +402,7 @@ class TSqliteConnection : public TDBDriverConnection {
   std::unique_ptr<TDBDriverStatement> CreateStatement() override {
     return std::make_unique<TSqliteStatement>(FDb);
   }
+  bool SupportsParamArrays() const override { return true; }
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "db/writer/DBWriter.h"
 
+#include <cstdlib>
+
 #include "base/Errors.h"
 #include "base/Log.h"
 #include "db/access/DBConnection.h"
@@ -7,6 +9,7 @@
 #include "db/access/DBTypes.h"
 #include "db/sql/SqlCreator.h"
 #include "db/writer/ArrayExecutor.h"
+#include "db/writer/PipelineExecutor.h"
 #include "db/writer/WriteExecutor.h"
 #include "source/reader/TableStruct.h"
 
@@ -61,6 +64,10 @@ class TUniDBWriter::TOutcomeCounter : public TWriteOutcomeSink {
     FWriter.FRecordIndex -= static_cast<int>(dropped);
     if (FWriter.FOutcomeSink)
       FWriter.FOutcomeSink->RecordsSettled(dropped);
+  }
+  void FirstRecordsSettled(std::size_t count) override {
+    if (FWriter.FOutcomeSink)
+      FWriter.FOutcomeSink->FirstRecordsSettled(count);
   }
 
  private:
@@ -136,6 +143,10 @@ void TUniDBWriter::BeforeWork() {
   } else if (FExecutorKind == "array") {
     FExecutor = std::make_unique<TArrayExecutor>();
     // Without a sink nobody would hear of a kept record's failure: one by one then.
+    if (FOutcomeSink)
+      FExecutor->SetOutcomeSink(FOutcomeCounter.get());
+  } else if (FExecutorKind == "pipeline") {
+    FExecutor = std::make_unique<TPipelineExecutor>();
     if (FOutcomeSink)
       FExecutor->SetOutcomeSink(FOutcomeCounter.get());
   } else
@@ -240,6 +251,13 @@ std::string TUniDBWriter::GetDescription() {
 
 // ---------------------------------------------------------------------------------------
 // TSqliteWriter
+
+// One thread does everything when the environment says LUMBRIX_THREADS=1; otherwise the
+// records are written on a second thread while the next ones are read and converted.
+void TSqliteWriter::ChooseExecutorKind() {
+  const char* threads = std::getenv("LUMBRIX_THREADS");
+  FExecutorKind = threads && Trim(threads) == "1" ? "one_by_one" : "pipeline";
+}
 
 void TSqliteWriter::DoBeforeWork() {
   if (TDBConnection* connection = Query().Connection())

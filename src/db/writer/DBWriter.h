@@ -109,7 +109,7 @@ class TDB2Writer : public TUniDBWriter {
 // runs with the connection's bulk-write settings (commits that do not wait for the disk).
 class TSqliteWriter : public TUniDBWriter {
  protected:
-  void ChooseExecutorKind() override { FExecutorKind = "one_by_one"; }
+  void ChooseExecutorKind() override;
   std::string GetTruncateStatement() const override { return {}; }
   void DoBeforeWork() override;
   void DoAfterWork() override;
