@@ -166,7 +166,7 @@ void TPipelineExecutor::SendOpenBatch() {
 }
 
 void TPipelineExecutor::Flush() {
-  if (!FUsePipeline)
+  if (!FUsePipeline || FInSink)
     return;
   SendOpenBatch();
   std::unique_lock lock(FMutex);
@@ -215,7 +215,18 @@ void TPipelineExecutor::ReportFailureLocked(std::unique_lock<std::mutex>& lock) 
   // The same text as a record that fails one by one.
   const EDBError error(StatementText() + "\r\n" + failure.Error.what(), failure.Error.SqlState(),
                        failure.Error.NativeError());
-  const bool goOn = FOutcomeSink->RecordFailed(failure.Row, error);
+  FInSink = true;
+  bool goOn = false;
+  try {
+    goOn = FOutcomeSink->RecordFailed(failure.Row, error);
+  } catch (...) {
+    // The sink could not record it (a bad-row file that cannot be written): the work ends.
+    FInSink = false;
+    lock.lock();
+    DropRestLocked(lock, failure.Row);
+    throw;
+  }
+  FInSink = false;
   lock.lock();
   if (goOn) {
     FVerdict = TVerdict::GoOn;

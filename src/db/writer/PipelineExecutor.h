@@ -91,6 +91,9 @@ class TPipelineExecutor : public TOneByOneExecutor {
   std::unique_ptr<TBatch> FOpen;
   // Records handed over since the last report to the sink.
   std::size_t FTaken = 0;
+  // True while the sink hears of an outcome: a flush asked for from there (a stop request
+  // served by a window) would wait for the very verdict being given.
+  bool FInSink = false;
 
   mutable std::mutex FMutex;
   std::condition_variable FWorkReady;
