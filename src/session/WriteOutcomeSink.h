@@ -18,8 +18,9 @@ class TWriteOutcomeSink {
   virtual void RecordsSettled(std::size_t dropped) = 0;
   // The first `count` records taken since the last report are written or failed; the records
   // after them still wait. The report ends there: records are counted from 0 after them. A
-  // writer that sends records on another thread tells this while it takes further records.
-  virtual void FirstRecordsSettled(std::size_t count) = 0;
+  // writer that sends records on another thread tells this while it takes further records;
+  // a sink that keeps nothing per record may leave it as it is.
+  virtual void FirstRecordsSettled(std::size_t /*count*/) {}
 };
 
 }  // namespace lumbrix
