@@ -31,7 +31,8 @@ class TDBQuery;
 //                    absent or "Auto": "Rows" for drivers that run parameter arrays row by
 //                    row (psqlODBC), "Columns" otherwise (DB2's CLI sends the array whole).
 //                    Updates always go as column-wise arrays.
-// Main thread only; one connection is not shared between threads.
+// One thread at a time: a database writer may hand the connection to its writing thread for
+// the length of a work, never using it itself meanwhile.
 class TDBConnection {
  public:
   TDBConnection() = default;
@@ -86,6 +87,12 @@ class TDBConnection {
   void Rollback();
   bool InTransaction() const { return FInTransaction; }
 
+  // See TDBDriverConnection::BeginBulkWrite. Nothing is changed inside a transaction (a
+  // journal cannot change there) nor when not connected; EndBulkWrite undoes only what the
+  // last BeginBulkWrite changed.
+  void BeginBulkWrite();
+  void EndBulkWrite();
+
   // Whether queries take parameter arrays (TDBQuery::ExecuteArray); false when not
   // connected.
   bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
@@ -101,6 +108,7 @@ class TDBConnection {
   TDBConnectParams FParams;
   bool FLoginPrompt = false;
   bool FInTransaction = false;
+  bool FInBulkWrite = false;
   std::unique_ptr<TDBDriverConnection> FDriver;
   std::vector<TDBQuery*> FQueries;
 };
