@@ -16,13 +16,28 @@ bool Storable(const std::string& text) {
   return text.find_first_of("\r\n") == std::string::npos;
 }
 
+bool IsNumbered(std::string_view key, std::string_view stem) {
+  return key.size() > stem.size() && StartsText(stem, key) &&
+         key.find_first_not_of("0123456789", stem.size()) == std::string_view::npos;
+}
+
+bool IsOwnKey(std::string_view key) {
+  for (const char* name : {"Levels", "ScalarArrays", "AbsentArray", "CreateTables"})
+    if (SameText(key, name))
+      return true;
+  return IsNumbered(key, "Path") || IsNumbered(key, "Table");
+}
+
 }  // namespace
 
 void TChildTableOptions::SaveToIni(TIniFile& ini, const std::string& /*section*/) {
   // Untouched sessions stay byte for byte as they were.
   if (Levels <= 0 && Tables.empty() && !FLoadedSection && !ini.SectionExists(kSection))
     return;
-  ini.EraseSection(kSection);
+  // Only the keys of this version go: a later version's keys stay for it.
+  for (const std::string& key : ini.ReadSection(kSection))
+    if (IsOwnKey(key))
+      ini.DeleteKey(kSection, key);
   ini.WriteInteger(kSection, "Levels", Levels);
   ini.WriteString(kSection, "ScalarArrays", ScalarTables ? kScalarTable : kScalarJson);
   ini.WriteString(kSection, "AbsentArray", ClearAbsent ? kAbsentClear : kAbsentKeep);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/StrUtils.h"
 #include "db/tablecreate/TableCreator.h"
 
 namespace lumbrix {
@@ -51,7 +52,8 @@ std::string TChildTableNames::ApplyCase(const std::string& name) const {
 }
 
 std::string TChildTableNames::TableName(std::string_view parentTable, std::string_view path) const {
-  return Limit(ApplyCase(std::string(parentTable) + "_" + Underscored(path)));
+  return Limit(
+      ApplyCase(std::string(parentTable) + "_" + Underscored(ReplaceAll(path, "[].", "."))));
 }
 
 std::string TChildTableNames::ColumnName(std::string_view member) const {

@@ -9,7 +9,7 @@ namespace lumbrix {
 class TTableCreator;
 
 // The names child tables and their columns get. A child table is named after its parent
-// table and the array's member path ("ORDERS" and "items.lots" give "ORDERS_items_lots", in
+// table and the array's member path ("ORDERS" and "items[].lots" give "ORDERS_items_lots", in
 // the kind's letter case); the key columns are ROOT_ + each key column of the parent and
 // IDX1, IDX2, ... for the positions.
 //

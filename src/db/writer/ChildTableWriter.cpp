@@ -117,16 +117,23 @@ void TChildTableWriter::Learn(TJsonReader& reader) {
     }
     FChildren.Learn(reader.CurrentRecord());
   }
+  // The session's stored tables are written (and cleared) even when the sample lacks them.
+  for (const auto& [path, table] : FOptions.Tables)
+    if (!FChildren.Declare(path))
+      Global().Info("The child table " + table + " of " + path + " is below the levels chosen.");
 }
 
 void TChildTableWriter::ChooseRoot() {
   const std::string loadType = LowerCase(FParent.LoadType());
   FReplacesSets = loadType == "update" || loadType == "upsert";
-  FUsesRecordId = !FReplacesSets;
   std::vector<std::string> fields = FParent.FieldNames();
-  if (FReplacesSets) {
-    FRootKey = Trim(FParent.UpdateKey());
-    FRootField = IndexOfText(fields, FRootKey);
+  // An update key links the children also on Append and Replace, so that the same child
+  // tables serve every load type of the session; only without one is an id made up.
+  FRootKey = Trim(FParent.UpdateKey());
+  FRootField = FRootKey.empty() ? -1 : IndexOfText(fields, FRootKey);
+  FUsesRecordId = FRootField < 0;
+  if (!FUsesRecordId) {
+    FRootKey = fields[static_cast<std::size_t>(FRootField)];
   } else {
     FRootKey = std::string(TChildTableNames::kRecordIdField);
     const int column = IndexOfText(FParent.AllFieldNames(), FRootKey);
@@ -268,6 +275,14 @@ void TChildTableWriter::OpenTables() {
     table.Struct.SetLoadType("Append");
     table.Struct.FillStruct();
     const std::vector<std::string>& all = table.Struct.AllFieldNames();
+    // A member the sample did not show still finds its column.
+    for (const std::string& column : all) {
+      bool key = SameText(column, FRootColumn);
+      for (int level = 1; level <= shape.Level; ++level)
+        key = key || SameText(column, TChildTableNames::IndexColumn(level));
+      if (!key)
+        FChildren.DeclareColumn(i, column);
+    }
     std::vector<std::string> fields;
     auto take = [&](const std::string& column) {
       const int at = IndexOfText(all, column);
@@ -280,6 +295,8 @@ void TChildTableWriter::OpenTables() {
       take(TChildTableNames::IndexColumn(level));
     for (std::size_t c = 0; c < shape.Columns.size(); ++c) {
       const int at = IndexOfText(all, FNames.ColumnName(shape.Columns[c]));
+      if (at >= 0 && IndexOfText(fields, all[static_cast<std::size_t>(at)]) >= 0)
+        continue;  // declared from the table, and met in the records as well
       if (at < 0 || IndexOfText(fields, all[static_cast<std::size_t>(at)]) >= 0) {
         Global().Info("The child table " + table.Name + " has no column for the member " +
                       shape.Path + "." + shape.Columns[c] + ": its values are not written.");

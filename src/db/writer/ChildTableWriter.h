@@ -25,8 +25,9 @@ class TTableInfo;
 // row, with the record and its child rows as one unit: either all of them are written or
 // none, and commits fall only between records.
 //
-// Keys: every child row carries the parent's root value, the update key's value for Update
-// and Upsert (column ROOT_<key>) or else a 64-bit record id this writer gives each record
+// Keys: every child row carries the parent's root value, the update key's value (column
+// ROOT_<key>; Update and Upsert need one, Append and Replace use it when the session names
+// one) or else a 64-bit record id this writer gives each record
 // (RECORD_ID in the parent, ROOT_RECORD_ID in the children; ids continue after the
 // largest in the parent table, read once per run), and its 0-based position at each array
 // level (IDX1, IDX2, ...). Update and Upsert replace a record's child rows as a set: they

@@ -72,7 +72,7 @@ int TArrayChildren::FindShape(int parent, const std::vector<std::string>& member
 int TArrayChildren::AddShape(int parent, const std::vector<std::string>& members, int level) {
   TChildShape shape;
   const std::string own = JoinMembers(members);
-  shape.Path = parent < 0 ? own : FShapes[static_cast<std::size_t>(parent)].Path + "." + own;
+  shape.Path = parent < 0 ? own : FShapes[static_cast<std::size_t>(parent)].Path + "[]." + own;
   shape.Members = members;
   shape.Parent = parent;
   shape.Level = level;
@@ -89,6 +89,36 @@ void TArrayChildren::Learn(const TdwsJSONValue& record) {
   std::string prefix;
   WalkObject(record, -1, 0, members, prefix, FSublevel, 0);
   FLearning = false;
+}
+
+bool TArrayChildren::Declare(const std::string& path) {
+  int parent = -1;
+  int level = 0;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find("[].", start);
+    if (end == std::string::npos)
+      end = path.size();
+    std::vector<std::string> members = SplitString(path.substr(start, end - start), '.');
+    if (++level > FLevels ||
+        std::any_of(members.begin(), members.end(), [](const std::string& m) { return m.empty(); }))
+      return false;
+    int table = FindShape(parent, members);
+    if (table < 0)
+      table = AddShape(parent, members, level);
+    parent = table;
+    start = end + 3;
+  }
+  return true;
+}
+
+void TArrayChildren::DeclareColumn(std::size_t table, const std::string& name) {
+  TChildShape& shape = FShapes[table];
+  if (shape.ByName.contains(name))
+    return;
+  shape.ByName.emplace(name, static_cast<int>(shape.Columns.size()));
+  shape.Columns.push_back(name);
+  shape.Kinds.push_back(0);
 }
 
 void TArrayChildren::Read(const TdwsJSONValue& record) {

@@ -25,7 +25,8 @@ class EArrayChildError : public ELumbrixError {
 // One array of the records that becomes a table of its own: an array that is a member of the
 // record (level 1), or a member of an element of such an array (level 2), and so on.
 struct TChildShape {
-  // The member names from the record down to the array, joined by "." ("items.lots").
+  // The member names from the record down to the array, joined by "." within a level and by
+  // "[]." between levels: "items", "items[].lots", "customer.addresses".
   std::string Path;
   // The member names from the parent row (the record, or an element of the parent array) to
   // the array: more than one when the array sits in a nested object.
@@ -66,6 +67,12 @@ class TArrayChildren {
 
   // Adds the tables and columns the record shows.
   void Learn(const TdwsJSONValue& record);
+  // Adds the table of a path as Path writes it (with the tables above it), when the records
+  // learnt did not show it: a session's stored table, or a column of a table in the database.
+  // False for a path deeper than the levels or with an empty member name.
+  bool Declare(const std::string& path);
+  // Adds a column (compared without letter case) unless the table has it.
+  void DeclareColumn(std::size_t table, const std::string& name);
   // Fills the rows of the record's child tables. Raises EArrayChildError when the record has
   // elements in an array no table was learnt for (they would be lost).
   void Read(const TdwsJSONValue& record);
