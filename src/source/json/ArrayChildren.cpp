@@ -92,6 +92,11 @@ void TArrayChildren::Learn(const TdwsJSONValue& record) {
 }
 
 bool TArrayChildren::Declare(const std::string& path) {
+  int levels = 1;
+  for (std::size_t at = path.find("[]."); at != std::string::npos; at = path.find("[].", at + 3))
+    ++levels;
+  if (levels > FLevels)
+    return false;
   int parent = -1;
   int level = 0;
   std::size_t start = 0;
@@ -100,8 +105,8 @@ bool TArrayChildren::Declare(const std::string& path) {
     if (end == std::string::npos)
       end = path.size();
     std::vector<std::string> members = SplitString(path.substr(start, end - start), '.');
-    if (++level > FLevels ||
-        std::any_of(members.begin(), members.end(), [](const std::string& m) { return m.empty(); }))
+    ++level;
+    if (std::any_of(members.begin(), members.end(), [](const std::string& m) { return m.empty(); }))
       return false;
     int table = FindShape(parent, members);
     if (table < 0)
@@ -223,6 +228,9 @@ void TArrayChildren::StoreColumn(int table, std::size_t row, std::string_view na
                                  const TdwsJSONValue& value) {
   TChildShape& shape = FShapes[static_cast<std::size_t>(table)];
   auto found = shape.ByName.find(name);
+  // A null says nothing of a column's type and loses nothing where no column takes it.
+  if (found == shape.ByName.end() && (value.Kind() == jvkNull || value.Kind() == jvkUndefined))
+    return;
   if (FLearning) {
     if (found == shape.ByName.end()) {
       found = shape.ByName.emplace(std::string(name), static_cast<int>(shape.Columns.size())).first;
