@@ -235,9 +235,11 @@ void TTableDestOptions::Refresh() {
 
 void TTableDestOptions::GetDescription(std::string& text) const {
   TDestOptions::GetDescription(text);
-  std::string children;
-  FChildTables.GetDescription(children);
-  text += "\r\n" + children;
+  if (FChildTables.IsActive()) {
+    std::string children;
+    FChildTables.GetDescription(children);
+    text += "\r\n" + children;
+  }
   text += "\r\nDest All Field Type:\r\n" + JoinLines(FTableStruct.GetFieldTypeNames()) +
           "\r\nDest All Field DB Type:\r\n" +
           JoinLines(const_cast<TDBTableStruct&>(FTableStruct).FieldDBTypes());

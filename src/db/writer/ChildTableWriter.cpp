@@ -159,14 +159,22 @@ void TChildTableWriter::ChooseRoot() {
 
 void TChildTableWriter::NameTables() {
   FTables.clear();
+  std::vector<std::string> taken{FParent.TableName()};
+  for (const auto& [path, name] : FOptions.Tables)
+    taken.push_back(name);
   for (std::size_t i = 0; i < FChildren.TableCount(); ++i) {
     const TChildShape& shape = FChildren.Shape(i);
     auto table = std::make_unique<TTable>();
     auto stored = FOptions.Tables.find(shape.Path);
-    if (stored == FOptions.Tables.end() || Trim(stored->second).empty())
-      stored = FOptions.Tables
-                   .insert_or_assign(shape.Path, FNames.TableName(FParent.TableName(), shape.Path))
-                   .first;
+    if (stored == FOptions.Tables.end() || Trim(stored->second).empty()) {
+      // "a_b" and "a.b" would share a name: the later path gets a number.
+      const std::string base = FNames.TableName(FParent.TableName(), shape.Path);
+      std::string name = base;
+      for (int n = 2; IndexOfText(taken, name) >= 0; ++n)
+        name = TChildTableNames::Limit(base + "_" + std::to_string(n));
+      taken.push_back(name);
+      stored = FOptions.Tables.insert_or_assign(shape.Path, name).first;
+    }
     table->Name = stored->second;
     table->Level = shape.Level;
     std::size_t top = i;

@@ -53,6 +53,8 @@ class TChildTableWriter {
   // creating the missing ones when the options ask so. Raises before anything is written,
   // with the proposed CREATE TABLE statements of the tables that are missing.
   void Prepare(TJsonReader& reader);
+  // The reader of the next file of a set (its tables are those learnt from the first).
+  void SetReader(TJsonReader& reader) { FReader = &reader; }
   // Replace: empties the child tables, deepest first; the parent is emptied after them.
   void ClearTables();
   // After the parent's executor is prepared, with its transaction left to this writer.

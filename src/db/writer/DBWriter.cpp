@@ -96,6 +96,12 @@ void TUniDBWriter::SetConnection(TDBConnection* connection) {
   FQuery->SetConnection(connection);
 }
 
+void TUniDBWriter::SetSourceReader(TDataReader* reader) {
+  TDBWriter::SetSourceReader(reader);
+  if (auto* json = dynamic_cast<TJsonReader*>(reader); json && FChildWriter)
+    FChildWriter->SetReader(*json);
+}
+
 std::string TUniDBWriter::GetTruncateStatement() const {
   return FSqlCreator->GetTruncateSql();
 }

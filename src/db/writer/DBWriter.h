@@ -55,6 +55,8 @@ class TUniDBWriter : public TDBWriter {
   ~TUniDBWriter() override;
 
   void SetConnection(TDBConnection* connection) override;
+  // The later files of a set hand over their readers while the work stays open.
+  void SetSourceReader(TDataReader* reader) override;
   void BeforeWork() override;
   void AfterWork() override;
   void SetValue(int index, std::string_view value) override;

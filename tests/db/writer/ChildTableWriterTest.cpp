@@ -162,12 +162,16 @@ TEST_F(ChildTableWriterTest, ArraysKeptAsJsonTextWhereTheOptionsSaySo) {
 
 TEST_F(ChildTableWriterTest, HostileMemberNamesMakeQuotedTablesAndColumns) {
   const std::string records =
-      R"({"id":1,"customer":"ann","it\"ems; drop table ORDERS":[{"s\"ku":"A"}]})"
+      R"({"id":1,"customer":"ann","it\"ems; drop table ORDERS":[{"s\"ku":"A"}],)"
+      R"("x.y":[{"v":1}],"x_y":[{"v":2}]})"
       "\n";
   ASSERT_EQ(Load(records, 0, "Levels=1\nCreateTables=1\n"), 0) << Import.LogText();
   EXPECT_EQ(Rows(R"(select ROOT_ID, IDX1, "s""ku" from "ORDERS_it""ems; drop table ORDERS")"),
             std::vector<std::string>{"1|0|A"});
   EXPECT_EQ(Rows("select ID from ORDERS"), std::vector<std::string>{"1"});
+  // Two paths that make the same name keep apart.
+  EXPECT_EQ(Rows("select v from ORDERS_x_y"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("select v from ORDERS_x_y_2"), std::vector<std::string>{"2"});
 }
 
 // Without an update key each record gets an id of the program's, continuing after the
