@@ -126,6 +126,7 @@ void TChildTableWriter::Learn(TJsonReader& reader) {
 void TChildTableWriter::ChooseRoot() {
   const std::string loadType = LowerCase(FParent.LoadType());
   FReplacesSets = loadType == "update" || loadType == "upsert";
+  FUpdatesOnly = loadType == "update";
   std::vector<std::string> fields = FParent.FieldNames();
   // An update key links the children also on Append and Replace, so that the same child
   // tables serve every load type of the session; only without one is an id made up.
@@ -340,8 +341,9 @@ void TChildTableWriter::ClearTables() {
   }
 }
 
-void TChildTableWriter::Start(TOneByOneExecutor& parent) {
+void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery) {
   FParentExecutor = &parent;
+  FParentQuery = &parentQuery;
   TDBHelper& helper = FTables.empty() ? FParent.ObjectFactory()->GetDictionary().DBHelper()
                                       : FTables.front()->Creator.DBHelper();
   FCommitCount = std::max(helper.GetCommitCount(), 1);
@@ -470,6 +472,9 @@ void TChildTableWriter::ExecuteUnit(const TUnit& unit, bool first, int recordInd
     FParentExecutor->SetValue(recordIndex, FRootField, unit.Root);
   FParentExecutor->Execute(recordIndex);
   ++done;
+  // Update changes rows that are there; child rows of a parent that is not would be orphans.
+  if (FUpdatesOnly && FParentQuery->RowsAffected() == 0)
+    return;
   // Deepest first, as a database with foreign keys between the tables would need.
   for (std::size_t t = FTables.size(); t-- > 0;) {
     if (!unit.Clear[t])

@@ -57,8 +57,9 @@ class TChildTableWriter {
   void SetReader(TJsonReader& reader) { FReader = &reader; }
   // Replace: empties the child tables, deepest first; the parent is emptied after them.
   void ClearTables();
-  // After the parent's executor is prepared, with its transaction left to this writer.
-  void Start(TOneByOneExecutor& parent);
+  // After the parent's executor is prepared, with its transaction left to this writer; the
+  // query is the one it executes.
+  void Start(TOneByOneExecutor& parent, TDBQuery& parentQuery);
   // The parent's value as the row loop sets it: kept to write the record again after a
   // rollback, and the root value of the children.
   void SetParentValue(int index, std::string_view value);
@@ -116,9 +117,11 @@ class TChildTableWriter {
   TArrayChildren FChildren;
   TJsonReader* FReader = nullptr;
   TOneByOneExecutor* FParentExecutor = nullptr;
+  TDBQuery* FParentQuery = nullptr;
   std::vector<std::unique_ptr<TTable>> FTables;
 
   bool FReplacesSets = false;  // Update, Upsert
+  bool FUpdatesOnly = false;   // Update: a record without its parent row writes no children
   bool FUsesRecordId = false;
   int FRootField = -1;
   std::string FRootKey;     // the parent's key field, or RECORD_ID

@@ -178,7 +178,7 @@ void TUniDBWriter::BeforeWork() {
   FExecutor->SetDataSet(FQuery.get());
   FExecutor->Prepare();
   if (FChildWriter)
-    FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor));
+    FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor), *FQuery);
 }
 
 void TUniDBWriter::SetValue(int index, std::string_view value) {

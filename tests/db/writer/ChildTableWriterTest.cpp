@@ -90,6 +90,10 @@ TEST_F(ChildTableWriterTest, AppendThenUpsertReplacesEachOrdersChildRowsAsASet) 
   std::erase(expected.Items, "4|0|G|9");
   std::erase(expected.Lots, "4|0|0|L9|9");
   ExpectTables(Tables(), expected);
+
+  // Update writes no child rows for an order that has no row to update.
+  ASSERT_EQ(Load(R"({"id":9,"customer":"x","items":[{"sku":"Q","qty":1}]})", 2, "Levels=2\n"), 0);
+  ExpectTables(Tables(), expected);
 }
 
 // The tables are made beforehand: proposed from these records, a column that holds "many"
