@@ -43,6 +43,8 @@ void TConvertItem::Prepare() {
   }
   // For the later items of a set the writer of the first item stays in use.
   FDataWriter = FDestOptions->GetDataWriter();
+  if (FDataWriter)
+    FDataWriter->SetSourceReader(FSourceOptions->DataReader());
   Step("ConfigDataReaderWithConvertRowsSelectOptions");
   ApplyRowsSelect();
   if (FDataWriter && FDataWriter->NeedsInitBySourceTableStruct()) {

@@ -12,6 +12,7 @@
 
 namespace lumbrix {
 
+class TDataReader;
 class TTableStruct;
 
 // The destination side of the row loop: the converter announces the work, hands every
@@ -48,6 +49,9 @@ class TDataWriter : public TObject {
   // no later commit keeps records the run no longer counts.
   virtual void RollbackUncommitted() {}
   virtual std::string GetDescription() { return {}; }
+  // The source's own reader, before any row window wraps it (not owned), for a writer that
+  // reads more of a record than its columns (the arrays that go into child tables).
+  virtual void SetSourceReader(TDataReader* /*reader*/) {}
   virtual bool NeedsInitBySourceTableStruct() { return true; }
   // The structure is the source options'; it is not owned.
   virtual void InitBySourceTableStruct(TTableStruct& /*sourceTableStruct*/) {}

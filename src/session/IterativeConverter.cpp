@@ -9,6 +9,7 @@
 #include "session/BadFileCreator.h"
 #include "session/ConvertItem.h"
 #include "session/DataWriter.h"
+#include "session/RecordWriteError.h"
 #include "source/reader/DataReader.h"
 
 namespace lumbrix {
@@ -407,6 +408,17 @@ void TGridDataConverter::SetValueError(const std::exception& error, int index,
 }
 
 void TGridDataConverter::WriteError(const std::exception& error) {
+  // A record refused for one of its child rows keeps, after its values, where that row's
+  // failing value is: the values alone would not show it.
+  if (dynamic_cast<const ERecordWriteError*>(&error)) {
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(FColumnCount) + 1);
+    for (int i = 0; i < FColumnCount; ++i)
+      values.emplace_back(FDataReader->ColumnValue(i));
+    values.emplace_back(FirstLine(error.what()));
+    RecordWriteError(error, FDataReader->GetPositionText(), &values);
+    return;
+  }
   RecordWriteError(error, FDataReader->GetPositionText(), nullptr);
 }
 

@@ -153,6 +153,8 @@ void TTableDestOptions::CreateDataWriter() {
   if (!FSqlFileWriter)
     FSqlFileWriter = std::make_unique<TSqlWriter>();
   if (!FTableOptions.SqlFile.empty()) {
+    if (FChildTables.IsActive())
+      throw ELumbrixError("Child tables are written into a database, not into an SQL file.");
     FSqlFileWriter->SetFileName(FTableOptions.SqlFile);
     FSqlFileWriter->SetEncoding(FTableOptions.SqlFileEncoding);
     FSqlFileWriter->SetTableStruct(&FTableStruct);
@@ -163,6 +165,7 @@ void TTableDestOptions::CreateDataWriter() {
   if (!FDBWriter)
     throw ELumbrixError("TTableDestOptions.CreateDataWriter, no destination database.");
   FDBWriter->SetTableStruct(&FTableStruct);
+  FDBWriter->SetChildTableOptions(&FChildTables);
   FDataWriter = std::move(FDBWriter);
 }
 
@@ -176,12 +179,14 @@ void TTableDestOptions::SaveToIni(TIniFile& ini, const std::string& section) {
                      GetFieldFormat(i) + "*" + GetFieldExtra(i));
   }
   ini.WriteString(section, "DestFields", JoinIniList(fields));
+  FChildTables.SaveToIni(ini, section);
 }
 
 void TTableDestOptions::LoadFromIni(const TIniFile& ini, const std::string& section) {
   FSchemaOptions.LoadFromIni(ini, section);
   FTableOptions.LoadFromIni(ini, section);
   FTableOptions.Schema = FSchemaOptions.Schema;
+  FChildTables.LoadFromIni(ini, section);
   const std::string text = Trim(ReadIniStringFallback(ini, section, "DestFields", "Fields"));
   if (text.empty())
     return;
@@ -205,7 +210,7 @@ void TTableDestOptions::LoadFromIni(const TIniFile& ini, const std::string& sect
 bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
   const auto* o = SameClassAs(*this, other);
   return o && FSchemaOptions.SameAs(o->FSchemaOptions) && FTableOptions.SameAs(o->FTableOptions) &&
-         TDestOptions::SameAs(other);
+         FChildTables.SameAs(o->FChildTables) && TDestOptions::SameAs(other);
 }
 
 void TTableDestOptions::Refresh() {
@@ -230,6 +235,11 @@ void TTableDestOptions::Refresh() {
 
 void TTableDestOptions::GetDescription(std::string& text) const {
   TDestOptions::GetDescription(text);
+  if (FChildTables.IsActive()) {
+    std::string children;
+    FChildTables.GetDescription(children);
+    text += "\r\n" + children;
+  }
   text += "\r\nDest All Field Type:\r\n" + JoinLines(FTableStruct.GetFieldTypeNames()) +
           "\r\nDest All Field DB Type:\r\n" +
           JoinLines(const_cast<TDBTableStruct&>(FTableStruct).FieldDBTypes());

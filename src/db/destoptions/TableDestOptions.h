@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "db/destoptions/ChildTableOptions.h"
 #include "db/destoptions/DBTableStruct.h"
 #include "session/DestOptions.h"
 
@@ -67,6 +68,7 @@ class TTableDestOptions : public TDestOptions {
   TDestSchemaOptions& SchemaOptions() { return FSchemaOptions; }
   TDestTableOptions& TableOptions() { return FTableOptions; }
   TDBTableStruct& TableStruct() { return FTableStruct; }
+  TChildTableOptions& ChildTables() { return FChildTables; }
 
  private:
   // Takes the chosen writer back from FDataWriter into its own slot.
@@ -76,6 +78,7 @@ class TTableDestOptions : public TDestOptions {
   TDestSchemaOptions FSchemaOptions;
   TDestTableOptions FTableOptions;
   TDBTableStruct FTableStruct;
+  TChildTableOptions FChildTables;
   std::unique_ptr<TDBWriter> FDBWriter;
   std::unique_ptr<TSqlWriter> FSqlFileWriter;
   // The connection FDBWriter writes to; the application may replace its factories.

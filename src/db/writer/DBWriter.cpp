@@ -7,10 +7,14 @@
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBTypes.h"
+#include "db/destoptions/ChildTableOptions.h"
+#include "db/destoptions/DBTableStruct.h"
 #include "db/sql/SqlCreator.h"
 #include "db/writer/ArrayExecutor.h"
+#include "db/writer/ChildTableWriter.h"
 #include "db/writer/PipelineExecutor.h"
 #include "db/writer/WriteExecutor.h"
+#include "source/json/JsonReader.h"
 #include "source/reader/TableStruct.h"
 
 namespace lumbrix {
@@ -79,12 +83,31 @@ TUniDBWriter::TUniDBWriter()
       FOutcomeCounter(std::make_unique<TOutcomeCounter>(*this)) {}
 
 TUniDBWriter::~TUniDBWriter() {
-  // The executor refers to the query.
+  // The executor refers to the query; the child writer to the executor.
+  FChildWriter.reset();
   FExecutor.reset();
+}
+
+std::unique_ptr<TChildTableWriter> TUniDBWriter::MakeChildWriter() {
+  auto* json = dynamic_cast<TJsonReader*>(FSourceReader);
+  if (!json)
+    throw ELumbrixError("Child tables are read from the arrays of JSON records only.");
+  auto* table = dynamic_cast<TDBTableStruct*>(FTableStruct);
+  if (!table || !FQuery->Connection())
+    throw ELumbrixError("Child tables need a destination database.");
+  auto writer = std::make_unique<TChildTableWriter>(*FChildOptions, *table, *FQuery->Connection());
+  writer->Prepare(*json);
+  return writer;
 }
 
 void TUniDBWriter::SetConnection(TDBConnection* connection) {
   FQuery->SetConnection(connection);
+}
+
+void TUniDBWriter::SetSourceReader(TDataReader* reader) {
+  TDBWriter::SetSourceReader(reader);
+  if (auto* json = dynamic_cast<TJsonReader*>(reader); json && FChildWriter)
+    FChildWriter->SetReader(*json);
 }
 
 std::string TUniDBWriter::GetTruncateStatement() const {
@@ -129,17 +152,28 @@ void TUniDBWriter::BeforeWork() {
   // A key that is not written would leave the key condition without a value: refused before
   // anything, the table included, is touched.
   FSqlCreator->CheckUpdateKey();
+  FChildWriter.reset();
+  // Missing child tables stop the work here, before the parent is touched.
+  if (FChildOptions && FChildOptions->IsActive())
+    FChildWriter = MakeChildWriter();
   DoBeforeWork();
   if (FWorkSkipped)
     return;
-  if (LowerCase(GetLoadType()) == "replace")
+  if (LowerCase(GetLoadType()) == "replace") {
+    if (FChildWriter)
+      FChildWriter->ClearTables();
     ClearTable();
+  }
   FQuery->SetParamCheck(true);
   DoBeforeCreateExecutor();
   ChooseExecutorKind();
+  if (FChildWriter)
+    FExecutorKind = "one_by_one";
   FExecutor.reset();
   if (FExecutorKind == "one_by_one") {
-    FExecutor = std::make_unique<TOneByOneExecutor>();
+    auto executor = std::make_unique<TOneByOneExecutor>();
+    executor->SetOwnsTransaction(!FChildWriter);
+    FExecutor = std::move(executor);
   } else if (FExecutorKind == "array") {
     FExecutor = std::make_unique<TArrayExecutor>();
     // Without a sink nobody would hear of a kept record's failure: one by one then.
@@ -155,10 +189,14 @@ void TUniDBWriter::BeforeWork() {
   FExecutor->SetFieldNames(&GetFieldNames());
   FExecutor->SetDataSet(FQuery.get());
   FExecutor->Prepare();
+  if (FChildWriter)
+    FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor), *FQuery);
 }
 
 void TUniDBWriter::SetValue(int index, std::string_view value) {
   FExecutor->SetValue(FRecordIndex, index, value);
+  if (FChildWriter)
+    FChildWriter->SetParentValue(index, value);
 }
 
 bool TUniDBWriter::DefersWrites() const {
@@ -189,7 +227,10 @@ void TUniDBWriter::Write() {
   // through the sink, which takes it off again.
   ++FRecordIndex;
   try {
-    FExecutor->Execute(FRecordIndex - 1);
+    if (FChildWriter)
+      FChildWriter->WriteRecord(FRecordIndex - 1);
+    else
+      FExecutor->Execute(FRecordIndex - 1);
   } catch (const EDBError& e) {
     --FRecordIndex;
     RaiseWriteError(e);
@@ -222,18 +263,26 @@ bool TUniDBWriter::IsConnectionLostError(const std::exception& error) const {
 }
 
 std::int64_t TUniDBWriter::UncommittedRecordCount() const {
+  if (FChildWriter)
+    return FChildWriter->Uncommitted();
   return FExecutor ? FExecutor->UncommittedRecordCount() : 0;
 }
 
 void TUniDBWriter::RollbackUncommitted() {
-  if (FExecutor)
+  if (FChildWriter)
+    FChildWriter->RollbackUncommitted();
+  else if (FExecutor)
     FExecutor->RollbackUncommitted();
 }
 
 void TUniDBWriter::AfterWork() {
-  // The work ends also when its last commit fails: what DoBeforeWork set up is undone.
+  // The work ends also when its last commit fails: what DoBeforeWork set up is undone. Both
+  // are taken first, so a failing commit is not tried again by a later AfterWork.
+  const std::unique_ptr<TChildTableWriter> children = std::move(FChildWriter);
   std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
   try {
+    if (children)
+      children->Finish();
     if (executor)
       executor->Finish();
   } catch (...) {

@@ -10,6 +10,8 @@
 namespace lumbrix {
 
 class EDBError;
+class TChildTableOptions;
+class TChildTableWriter;
 class TDBConnection;
 class TDBQuery;
 class TDBWriteExecutor;
@@ -33,9 +35,14 @@ class TDBWriter : public TDataWriter {
   bool NeedsSourceSample() override;
   void ReadSourceSample(const TSampleRows& samples) override;
   std::string GetLoadType() const;
+  // Not owned; with array levels chosen the arrays of JSON records go into child tables.
+  void SetChildTableOptions(TChildTableOptions* options) { FChildOptions = options; }
+  void SetSourceReader(TDataReader* reader) override { FSourceReader = reader; }
 
  protected:
   TTableStruct* FTableStruct = nullptr;
+  TChildTableOptions* FChildOptions = nullptr;
+  TDataReader* FSourceReader = nullptr;
   std::unique_ptr<TSqlCreator> FSqlCreator;
 };
 
@@ -48,6 +55,8 @@ class TUniDBWriter : public TDBWriter {
   ~TUniDBWriter() override;
 
   void SetConnection(TDBConnection* connection) override;
+  // The later files of a set hand over their readers while the work stays open.
+  void SetSourceReader(TDataReader* reader) override;
   void BeforeWork() override;
   void AfterWork() override;
   void SetValue(int index, std::string_view value) override;
@@ -82,6 +91,8 @@ class TUniDBWriter : public TDBWriter {
 
  private:
   void ClearTable();
+  // The child writer when the options choose array levels; raises what keeps it from writing.
+  std::unique_ptr<TChildTableWriter> MakeChildWriter();
   void ExecuteText(const std::string& statement);
   [[noreturn]] void RaiseWriteError(const EDBError& e) const;
 
@@ -91,6 +102,9 @@ class TUniDBWriter : public TDBWriter {
 
   std::unique_ptr<TDBWriteExecutor> FExecutor;
   std::unique_ptr<TDBQuery> FQuery;
+  // Set while child tables are written: it then decides the transactions and writes the
+  // parent row through FExecutor, one record at a time (one thread, no parameter arrays).
+  std::unique_ptr<TChildTableWriter> FChildWriter;
   int FRecordIndex = 0;
   TWriteOutcomeSink* FOutcomeSink = nullptr;
   std::unique_ptr<TOutcomeCounter> FOutcomeCounter;

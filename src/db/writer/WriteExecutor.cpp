@@ -87,7 +87,7 @@ void TOneByOneExecutor::Prepare() {
   FCommitCount = FDBHelper->GetCommitCount();
   FUncommitted = 0;
   FUseUnicode = IsTextOption(connection.SpecificOptions(), "UseUnicode");
-  if (FDBHelper->UsesTransactions() && connection.InTransaction())
+  if (FOwnsTransaction && FDBHelper->UsesTransactions() && connection.InTransaction())
     connection.Rollback();
   if (FDataSet->Prepared())
     FDataSet->Unprepare();
@@ -95,7 +95,7 @@ void TOneByOneExecutor::Prepare() {
   try {
     if (!FSqlCreator->HasLobFields())
       FDataSet->Prepare();
-    if (FDBHelper->UsesTransactions())
+    if (FOwnsTransaction && FDBHelper->UsesTransactions())
       connection.StartTransaction();
     const std::size_t count = FFieldNames->size();
     FParams.assign(count, nullptr);
@@ -111,7 +111,7 @@ void TOneByOneExecutor::Prepare() {
 
 void TOneByOneExecutor::Finish() {
   TDBConnection& connection = *FDataSet->Connection();
-  if (FDBHelper->UsesTransactions())
+  if (FOwnsTransaction && FDBHelper->UsesTransactions())
     connection.Commit();
   FUncommitted = 0;
   if (!FSqlCreator->HasLobFields())
@@ -121,7 +121,7 @@ void TOneByOneExecutor::Finish() {
 
 void TOneByOneExecutor::RollbackUncommitted() {
   FUncommitted = 0;
-  if (!FDBHelper->UsesTransactions())
+  if (!FOwnsTransaction || !FDBHelper->UsesTransactions())
     return;
   TDBConnection& connection = *FDataSet->Connection();
   try {
@@ -139,7 +139,7 @@ void TOneByOneExecutor::Execute(int recordIndex) {
   FCurrentRecord = recordIndex;
   try {
     FDataSet->Execute();
-    if (FDBHelper->UsesTransactions()) {
+    if (FOwnsTransaction && FDBHelper->UsesTransactions()) {
       // The record that ends a batch is not counted as uncommitted: when its commit fails it
       // raises, and the converter does not count it as written either.
       if ((recordIndex + 1) % FCommitCount == 0) {

@@ -65,6 +65,9 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   void SetDataSet(TDBQuery* query) override;
 
   int CommitCount() const { return FCommitCount; }
+  // Off: the caller starts, commits and rolls back the transactions, so that a commit never
+  // falls between the rows it writes as one (a record and its child rows).
+  void SetOwnsTransaction(bool value) { FOwnsTransaction = value; }
   int UncommittedRecordCount() const override { return FUncommitted; }
   void RollbackUncommitted() override;
 
@@ -79,6 +82,7 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   void CommitBatch(TDBConnection& connection);
 
   int FCommitCount = 1000;
+  bool FOwnsTransaction = true;
   int FCurrentRecord = 0;
   int FUncommitted = 0;
   std::string FDateLog;

@@ -478,6 +478,12 @@ void TJsonReader::ClearRow() {
   }
 }
 
+TdwsJSONValue TJsonReader::CurrentRecord() const {
+  if (FStream || FNode.Kind() != jvkArray)
+    return FNode;
+  return FRowIndex >= 0 ? FNode.ElementAt(static_cast<std::size_t>(FRowIndex)) : TdwsJSONValue();
+}
+
 void TJsonReader::ReadRow() {
   ClearRow();
   if (FPathNodes.empty()) {

@@ -107,6 +107,9 @@ class TJsonReader : public TFileReader {
   const std::string& NodeComponent() const { return FNodeComponent; }
   // The records node; valid until the next Open, Next or GotoIndex.
   TdwsJSONValue Node() const { return FNode; }
+  // The value the current row is read from: the element of a records array read whole, else
+  // the records node. Child tables are read from it; valid as Node.
+  TdwsJSONValue CurrentRecord() const;
 
   // The record that failed to parse in the last Next or GotoIndex, for the bad-row file.
   bool RecordFailed() const { return FRecordFailed; }

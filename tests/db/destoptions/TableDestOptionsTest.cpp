@@ -3,6 +3,8 @@
 // through the published destination factories.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/Startup.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
@@ -198,6 +200,42 @@ TEST_F(TableDestOptionsTest, MissingTableFailsTheRefresh) {
   EXPECT_THROW(options.Refresh(), ELumbrixError);
   options.TableOptions().Table = " ";
   EXPECT_NO_THROW(options.Refresh());
+}
+
+TEST_F(TableDestOptionsTest, ChildTableSectionOfItsOwn) {
+  // A session that never chose child tables saves none.
+  auto options = LoadSection("DestTable=ORDERS\r\n");
+  const std::string plain = FDir.File("plain.jif");
+  options->SaveToFile(plain, "Load");
+  EXPECT_FALSE(TIniFile(plain).SectionExists("ChildTables"));
+
+  const std::string file = FDir.File("children.jif");
+  test::WriteWholeFile(file,
+                       "[Load]\r\nDestTable=ORDERS\r\n[ChildTables]\r\nLevels=2\r\n"
+                       "ScalarArrays=Json\r\nAbsentArray=Clear\r\nCreateTables=1\r\n"
+                       "Path1=items\r\nTable1=MY_ITEMS\r\nPath2=items[].lots\r\nTable2=LOTS\r\n"
+                       "NewerKey=kept\r\n");
+  TTableDestOptions loaded;
+  loaded.LoadFromFile(file, "Load");
+  const TChildTableOptions& children = loaded.ChildTables();
+  EXPECT_EQ(children.Levels, 2);
+  EXPECT_FALSE(children.ScalarTables);
+  EXPECT_TRUE(children.ClearAbsent);
+  EXPECT_TRUE(children.CreateTables);
+  EXPECT_EQ(children.Tables,
+            (std::map<std::string, std::string>{{"items", "MY_ITEMS"}, {"items[].lots", "LOTS"}}));
+
+  // Saved back: equal, the names a run chose are added, a newer version's key stays, and a
+  // name that went away leaves no stale entry.
+  loaded.ChildTables().Tables.erase("items[].lots");
+  loaded.ChildTables().Tables["tags"] = "ORDERS_tags";
+  loaded.SaveToFile(file, "Load");
+  TTableDestOptions again;
+  again.LoadFromFile(file, "Load");
+  EXPECT_TRUE(again.SameAs(loaded));
+  EXPECT_EQ(again.ChildTables().Tables.size(), 2u);
+  EXPECT_EQ(TIniFile(file).ReadString("ChildTables", "NewerKey", ""), "kept");
+  EXPECT_FALSE(TIniFile(file).ValueExists("ChildTables", "Path3"));
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "db/writer/ChildTableNames.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/StrUtils.h"
+#include "db/tablecreate/TableCreator.h"
+
+namespace lumbrix {
+
+namespace {
+
+std::uint32_t Fnv1a(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// The longest head of at most `bytes` bytes that does not cut a UTF-8 sequence.
+std::string_view Utf8HeadBytes(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes)
+    return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.substr(0, end);
+}
+
+std::string Underscored(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c == '.')
+      c = '_';
+  return result;
+}
+
+}  // namespace
+
+std::string TChildTableNames::Limit(const std::string& name) {
+  if (name.size() <= kMaxNameBytes)
+    return name;
+  char hash[16];
+  std::snprintf(hash, sizeof hash, "_%08x", Fnv1a(name));
+  return std::string(Utf8HeadBytes(name, kMaxNameBytes - 9)) + hash;
+}
+
+std::string TChildTableNames::ApplyCase(const std::string& name) const {
+  return FCreator ? FCreator->NormalizeNameCase(name) : name;
+}
+
+std::string TChildTableNames::TableName(std::string_view parentTable, std::string_view path) const {
+  return Limit(
+      ApplyCase(std::string(parentTable) + "_" + Underscored(ReplaceAll(path, "[].", "."))));
+}
+
+std::string TChildTableNames::ColumnName(std::string_view member) const {
+  return Limit(ApplyCase(Underscored(member)));
+}
+
+std::string TChildTableNames::RootColumn(std::string_view parentKey) const {
+  return Limit(ApplyCase(std::string(kRootPrefix) + std::string(parentKey)));
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,226 @@
+// lumbrix-test-labels: sqlite
+// The arrays of JSON records written into child tables by the real program on SQLite files:
+// the worked example of orders, items, lots and tags through Append and Upsert, a record
+// refused for one grandchild value, missing tables, made-up record ids with Replace, and the
+// options that keep arrays as JSON text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/StrUtils.h"
+#include "support/ChildTablesExample.h"
+#include "support/SqliteImport.h"
+#include "support/TestSupport.h"
+
+namespace lumbrix {
+namespace {
+
+using test::TOrderTables;
+
+const char* const kOrdersTable =
+    "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));";
+const char* const kOrderFields = "ID**|CUSTOMER**";
+// The parent's columns are the order's scalars; the arrays go to the child tables.
+const char* const kOrderColumns = "Columns=1|2\nSelectedColumnNames=id|customer\n";
+
+class ChildTableWriterTest : public ::testing::Test {
+ protected:
+  explicit ChildTableWriterTest(const char* createSql = kOrdersTable)
+      : Import(LUMBRIX_EXE, createSql) {}
+
+  // Load type by its session number (0 Append, 1 Replace, 3 Upsert); `children` are the
+  // keys of the [ChildTables] section.
+  int Load(const std::string& records, int loadType, const std::string& children,
+           const std::string& load = kOrderColumns, const std::string& fields = kOrderFields,
+           const std::string& table = "ORDERS") {
+    return Import.Run(records, table, fields,
+                      load + "LoadType=" + std::to_string(loadType) + "\nUpdateKey=ID\n" +
+                          "ErrorsToAllow=10\n[ChildTables]\n" + children);
+  }
+
+  std::vector<std::string> Rows(const std::string& select) const {
+    std::vector<std::string> rows;
+    for (const auto& row : Import.Rows(select)) {
+      std::string text;
+      for (const std::string& value : row)
+        text += (text.empty() ? "" : "|") + value;
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  TOrderTables Tables(const std::string& root = "ROOT_ID") const {
+    return {
+        Rows("select ID, CUSTOMER from ORDERS order by 1"),
+        Rows("select " + root + ", IDX1, VALUE from ORDERS_tags order by 1, 2"),
+        Rows("select " + root + ", IDX1, sku, qty from ORDERS_items order by 1, 2"),
+        Rows("select " + root + ", IDX1, IDX2, lot, n from ORDERS_items_lots order by 1, 2, 3")};
+  }
+
+  test::TSqliteImport Import;
+};
+
+void ExpectTables(const TOrderTables& actual, const TOrderTables& expected) {
+  EXPECT_EQ(actual.Orders, expected.Orders);
+  EXPECT_EQ(actual.Tags, expected.Tags);
+  EXPECT_EQ(actual.Items, expected.Items);
+  EXPECT_EQ(actual.Lots, expected.Lots);
+}
+
+TEST_F(ChildTableWriterTest, AppendThenUpsertReplacesEachOrdersChildRowsAsASet) {
+  ASSERT_EQ(Load(test::kOrdersFirstLoad, 0, "Levels=2\nCreateTables=1\n"), 0) << Import.LogText();
+  ExpectTables(Tables(), test::OrdersAfterFirstLoad());
+  // The proposed tables carry the key columns and a unique index on them.
+  EXPECT_EQ(Rows("select count(*) from sqlite_master where type='index' and "
+                 "tbl_name='ORDERS_items_lots' and sql like '%\"ROOT_ID\",\"IDX1\",\"IDX2\"%'"),
+            std::vector<std::string>{"1"});
+
+  ASSERT_EQ(Load(test::kOrdersSecondLoad, 3, "Levels=2\n"), 0) << Import.LogText();
+  ExpectTables(Tables(), test::OrdersAfterSecondLoad());
+
+  // Told to clear them, an order without its arrays loses its child rows: the tables come
+  // from the names the session stored, as no record of this file shows them.
+  ASSERT_EQ(Load(R"({"id":4,"customer":"dee"})", 3,
+                 "Levels=2\nAbsentArray=Clear\nPath1=tags\nTable1=ORDERS_tags\nPath2=items\n"
+                 "Table2=ORDERS_items\nPath3=items[].lots\nTable3=ORDERS_items_lots\n"),
+            0);
+  TOrderTables expected = test::OrdersAfterSecondLoad();
+  std::erase(expected.Tags, "4|0|x");
+  std::erase(expected.Items, "4|0|G|9");
+  std::erase(expected.Lots, "4|0|0|L9|9");
+  ExpectTables(Tables(), expected);
+
+  // Update writes no child rows for an order that has no row to update.
+  ASSERT_EQ(Load(R"({"id":9,"customer":"x","items":[{"sku":"Q","qty":1}]})", 2, "Levels=2\n"), 0);
+  ExpectTables(Tables(), expected);
+}
+
+// The tables are made beforehand: proposed from these records, a column that holds "many"
+// would be text.
+class ChildTableBadValueTest : public ChildTableWriterTest {
+ protected:
+  ChildTableBadValueTest()
+      : ChildTableWriterTest(
+            "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));"
+            "CREATE TABLE ORDERS_tags (ROOT_ID INTEGER, IDX1 INTEGER, VALUE VARCHAR(9));"
+            "CREATE TABLE ORDERS_items (ROOT_ID INTEGER, IDX1 INTEGER, sku VARCHAR(9), qty "
+            "INTEGER);"
+            "CREATE TABLE ORDERS_items_lots (ROOT_ID INTEGER, IDX1 INTEGER, IDX2 INTEGER, "
+            "lot VARCHAR(9), n INTEGER);") {}
+};
+
+TEST_F(ChildTableBadValueTest, RecordWithABadGrandchildValueIsWrittenNowhereAndCopiedAsideOnce) {
+  // The bad record comes after a good one in the same transaction, which must survive its
+  // rollback; the one after it is written as usual.
+  const std::string records =
+      R"({"id":1,"customer":"ann","tags":["t"],"items":[{"sku":"A","qty":2,"lots":[{"lot":"L1","n":1}]}]}
+{"id":2,"customer":"bob","tags":["u"],"items":[{"sku":"C","qty":5},{"sku":"D","qty":1,"lots":[{"lot":"L4","n":"many"}]}]}
+{"id":3,"customer":"cy","items":[{"sku":"F","qty":4,"lots":[{"lot":"L5","n":2}]}]}
+)";
+  EXPECT_NE(Load(records, 0, "Levels=2\n"), 0);
+  ExpectTables(
+      Tables(),
+      {{"1|ann", "3|cy"}, {"1|0|t"}, {"1|0|A|2", "3|0|F|4"}, {"1|0|0|L1|1", "3|0|0|L5|2"}});
+  const std::vector<std::string> bad = Import.BadLines();
+  ASSERT_EQ(bad.size(), 1u) << Import.LogText();
+  EXPECT_TRUE(bad[0].starts_with("\"2\",\"bob\",")) << bad[0];
+  EXPECT_NE(bad[0].find("$.items[1].lots[0].n, table ORDERS_items_lots, column n: 'many' is not a "
+                        "valid integer value"),
+            std::string::npos)
+      << bad[0];
+}
+
+TEST_F(ChildTableWriterTest, MissingChildTablesStopTheRunBeforeAnythingIsWritten) {
+  EXPECT_NE(Load(test::kOrdersFirstLoad, 0, "Levels=2\n"), 0);
+  EXPECT_TRUE(Rows("select ID from ORDERS").empty());
+  EXPECT_TRUE(Rows("select name from sqlite_master where name like 'ORDERS_%'").empty());
+  const std::string log = Import.LogText();
+  EXPECT_NE(log.find("The child tables below do not exist."), std::string::npos) << log;
+  EXPECT_NE(log.find(R"(create table "ORDERS_items_lots" ( "ROOT_ID" integer, "IDX1" integer, )"
+                     R"("IDX2" integer, "lot" varchar(255), "n" bigint ); create unique index )"
+                     R"("IX_ORDERS_items_lots" on "ORDERS_items_lots" ("ROOT_ID","IDX1","IDX2");)"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(ChildTableWriterTest, ArraysKeptAsJsonTextWhereTheOptionsSaySo) {
+  // Scalar arrays stay in their row, and arrays below the chosen level in their element.
+  test::TSqliteImport import(LUMBRIX_EXE,
+                             "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, TAGS VARCHAR(40));"
+                             "CREATE TABLE ORDERS_items (ROOT_ID INTEGER, IDX1 INTEGER, "
+                             "sku VARCHAR(9), lots VARCHAR(80));");
+  ASSERT_EQ(import.Run(test::kOrdersFirstLoad, "ORDERS", "ID**|TAGS**",
+                       "Columns=1|3\nSelectedColumnNames=id|tags\nUpdateKey=ID\n"
+                       "[ChildTables]\nLevels=1\nScalarArrays=Json\n"),
+            0)
+      << import.LogText();
+  const auto items = import.Rows("select ROOT_ID, IDX1, sku, lots from ORDERS_items limit 2");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], (std::vector<std::string>{"1", "0", "A",
+                                                R"([{"lot":"L1","n":1},{"lot":"L2","n":1}])"}));
+  EXPECT_EQ(items[1], (std::vector<std::string>{"1", "1", "B", "[]"}));
+  EXPECT_EQ(import.Rows("select TAGS from ORDERS where ID=1")[0][0], R"(["new","vip"])");
+  EXPECT_TRUE(import.Rows("select name from sqlite_master where name='ORDERS_tags'").empty());
+}
+
+TEST_F(ChildTableWriterTest, HostileMemberNamesMakeQuotedTablesAndColumns) {
+  const std::string records =
+      R"({"id":1,"customer":"ann","it\"ems; drop table ORDERS":[{"s\"ku":"A"}],)"
+      R"("x.y":[{"v":1}],"x_y":[{"v":2}]})"
+      "\n";
+  ASSERT_EQ(Load(records, 0, "Levels=1\nCreateTables=1\n"), 0) << Import.LogText();
+  EXPECT_EQ(Rows(R"(select ROOT_ID, IDX1, "s""ku" from "ORDERS_it""ems; drop table ORDERS")"),
+            std::vector<std::string>{"1|0|A"});
+  EXPECT_EQ(Rows("select ID from ORDERS"), std::vector<std::string>{"1"});
+  // Two paths that make the same name keep apart.
+  EXPECT_EQ(Rows("select v from ORDERS_x_y"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("select v from ORDERS_x_y_2"), std::vector<std::string>{"2"});
+}
+
+// Without an update key each record gets an id of the program's, continuing after the
+// largest in the table; Replace empties the children with the parent.
+class ChildTableRecordIdTest : public ChildTableWriterTest {
+ protected:
+  ChildTableRecordIdTest()
+      : ChildTableWriterTest(
+            "CREATE TABLE ORDERS (ID INTEGER, CUSTOMER VARCHAR(20), RECORD_ID BIGINT);") {}
+
+  int LoadWithoutKey(const std::string& records, int loadType) {
+    return Import.Run(records, "ORDERS", kOrderFields,
+                      std::string(kOrderColumns) + "LoadType=" + std::to_string(loadType) +
+                          "\n[ChildTables]\nLevels=1\nCreateTables=1\n");
+  }
+};
+
+TEST_F(ChildTableRecordIdTest, IdsContinueFromRunToRunAndReplaceStartsAgain) {
+  const std::string two =
+      R"({"id":1,"customer":"ann","items":[{"sku":"A"},{"sku":"B"}]}
+{"id":2,"customer":"bob","items":[{"sku":"C"}]}
+)";
+  ASSERT_EQ(LoadWithoutKey(two, 0), 0) << Import.LogText();
+  ASSERT_EQ(LoadWithoutKey(two, 0), 0) << Import.LogText();
+  EXPECT_EQ(Rows("select RECORD_ID, ID from ORDERS order by 1"),
+            (std::vector<std::string>{"1|1", "2|2", "3|1", "4|2"}));
+  EXPECT_EQ(Rows("select ROOT_RECORD_ID, IDX1, sku from ORDERS_items order by 1, 2"),
+            (std::vector<std::string>{"1|0|A", "1|1|B", "2|0|C", "3|0|A", "3|1|B", "4|0|C"}));
+
+  ASSERT_EQ(LoadWithoutKey(R"({"id":7,"customer":"cy","items":[{"sku":"Q"}]})", 1), 0);
+  EXPECT_EQ(Rows("select RECORD_ID, ID from ORDERS"), std::vector<std::string>{"1|7"});
+  EXPECT_EQ(Rows("select ROOT_RECORD_ID, IDX1, sku from ORDERS_items"),
+            std::vector<std::string>{"1|0|Q"});
+}
+
+TEST(ChildTableRecordIdMissingTest, ParentWithoutTheIdColumnIsToldHowToAddIt) {
+  test::TSqliteImport import(LUMBRIX_EXE, kOrdersTable);
+  EXPECT_NE(import.Run(test::kOrdersFirstLoad, "ORDERS", kOrderFields,
+                       std::string(kOrderColumns) + "[ChildTables]\nLevels=1\nCreateTables=1\n"),
+            0);
+  EXPECT_NE(import.LogText().find(R"(alter table "ORDERS" add "RECORD_ID" bigint)"),
+            std::string::npos)
+      << import.LogText();
+  EXPECT_TRUE(import.Rows("select ID from ORDERS").empty());
+}
+
+}  // namespace
+}  // namespace lumbrix
