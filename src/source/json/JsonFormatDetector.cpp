@@ -22,6 +22,64 @@ bool IsClosingLine(std::string_view line) {
   return line == "}" || line == "},";
 }
 
+// The nesting of braces and brackets over one line, outside strings. JSON strings never span
+// lines, so each line starts outside a string.
+struct TLineNesting {
+  int Depth = 0;
+  // Where the depth first came back to 0 after the line went deeper; npos when it never did.
+  std::size_t FirstClose = std::string_view::npos;
+  bool WentNegative = false;
+};
+
+TLineNesting NestingOf(std::string_view line, int depth) {
+  TLineNesting nesting{depth};
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++nesting.Depth;
+    } else if (c == '}' || c == ']') {
+      if (--nesting.Depth < 0) {
+        nesting.WentNegative = true;
+      } else if (nesting.Depth == 0 && nesting.FirstClose == std::string_view::npos) {
+        nesting.FirstClose = i;
+      }
+    }
+  }
+  return nesting;
+}
+
+// Moves `depth` over the line; false when the line closes more than was open.
+bool FollowNesting(std::string_view line, int& depth) {
+  const TLineNesting nesting = NestingOf(line, depth);
+  depth = nesting.Depth;
+  return !nesting.WentNegative;
+}
+
+// A trimmed line that holds one whole object and nothing after it but a comma. Braces that
+// only look right at the ends are not enough: `{"meta":{"v":1},"data":[{"a":1},` opens a
+// document whose records run on over the next lines.
+bool IsObjectLine(std::string_view line) {
+  if (line.ends_with(",")) {
+    line.remove_suffix(1);
+  }
+  if (!line.starts_with("{") || !line.ends_with("}")) {
+    return false;
+  }
+  const TLineNesting nesting = NestingOf(line, 0);
+  return !nesting.WentNegative && nesting.Depth == 0 && nesting.FirstClose == line.size() - 1;
+}
+
 // Closes the detector's file on every way out of a test.
 struct THeadCloser {
   std::function<void()> Close;
@@ -60,7 +118,7 @@ bool TJsonFormatDetector::IsOneLineFormat(const std::string& fileName) {
     if (line.empty() || IsCommentLine(line)) {
       continue;
     }
-    if (!line.starts_with("{") || !(line.ends_with("}") || line.ends_with("},"))) {
+    if (!IsObjectLine(line)) {
       return false;
     }
     ++accepted;
@@ -73,6 +131,7 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
   OpenHead(fileName);
   THeadCloser closer{[this] { CloseHead(); }};
   int examined = 0;
+  int depth = 0;
   std::string_view line;
   while (examined < kMultiLineSample && FReader.NextLineView(line) && !FReader.CurrentLineCut()) {
     line = TrimRightView(line);
@@ -84,9 +143,15 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
       if (line != "{") {
         return false;
       }
+      depth = 1;
       continue;
     }
-    if (!IsClosingLine(line)) {
+    if (!FollowNesting(line, depth)) {
+      return false;
+    }
+    // Without indentation a nested object's closing line looks like a record's: only the
+    // line that closes the record's own brace ends it.
+    if (!IsClosingLine(line) || depth != 0) {
       continue;
     }
     bool more;
@@ -101,6 +166,9 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
     }
     if (line == "{") {
       return true;
+    }
+    if (!FollowNesting(line, depth)) {
+      return false;
     }
   }
   return false;

@@ -77,6 +77,19 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
       {"PrettySingleObject", "{\n \"a\": 1\n}\n", TLayout::Whole, "{}", 1},
       {"TopLevelArray", "[{\"a\":1},\n{\"a\":2}]\n", TLayout::Whole, "[]", 1},
       {"Empty", "", TLayout::OneLine, "{}", 0},
+      // Whole documents whose first lines look like records at their ends.
+      {"DocumentHeadLikeARecord", "{\"meta\":{\"v\":1},\n\"data\":[\n{\"a\":1},\n{\"a\":2}\n]}\n",
+       TLayout::Whole, "{}", 1},
+      {"DocumentRecordsRunOnFromTheHead",
+       "{\"meta\":{\"v\":1},\"data\":[{\"a\":1},\n{\"a\":2},\n{\"a\":3},\n{\"a\":4},\n{\"a\":5}]}"
+       "\n",
+       TLayout::Whole, "{}", 1},
+      {"UnindentedNestedDocument", "{\n\"a\": [\n{\n\"x\": 1\n},\n{\n\"x\": 2\n}\n]\n}\n",
+       TLayout::Whole, "{}", 1},
+      {"BracesInStrings", "{\"a\":\"}{\"}\n{\"a\":\"\\\"}\",\"b\":[1]}\n", TLayout::OneLine, "[]",
+       2},
+      {"MultiLineNested", "{\n\"a\": {\n\"b\": \"}\"\n},\n\"c\": 1\n}\n{\n\"a\": {\n}\n}\n",
+       TLayout::MultiLine, "[]", 2},
   };
   TempDir dir;
   TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
