@@ -110,8 +110,10 @@ bool TJsonFormatDetector::IsOneLineFormat(const std::string& fileName) {
   std::string_view line;
   while (accepted < kOneLineSample && FReader.NextLineView(line)) {
     if (FReader.CurrentLineCut()) {
-      // The head ends inside this line: judge by the complete lines before it.
-      return accepted >= 2;
+      // The head ends inside this line: judge by the complete lines before it. One whole
+      // object followed by another opening cannot be one document, so one such line is
+      // enough when the cut line opens an object too (a record longer than the head).
+      return accepted >= 2 || (accepted == 1 && TrimView(line).starts_with("{"));
     }
     line = TrimView(line);
     // Blank lines are not records, wherever they stand.

@@ -132,6 +132,15 @@ TEST(JsonFormatDetectorTest, ReadsOnlyTheHeadOfABigFile) {
   EXPECT_LE(detector.LastBytesRead(), TJsonFormatDetector::HeadBytes);
   EXPECT_EQ(detector.GetRootMarker(wide), "{}");
   EXPECT_LE(detector.LastBytesRead(), TJsonFormatDetector::HeadBytes);
+
+  // A record longer than the head after a short one: still one record per line.
+  const std::string longRecord = dir.File("long-record.json");
+  WriteWholeFile(longRecord, "{\"a\":1}\n{\"a\":\"" +
+                                 std::string(std::size_t(TJsonFormatDetector::HeadBytes), 'x') +
+                                 "\"}\n{\"a\":3}\n");
+  EXPECT_TRUE(detector.IsOneLineFormat(longRecord));
+  const auto reader = detector.CreateObjectReader(longRecord);
+  EXPECT_EQ(reader->RecordCount(), 3);
 }
 
 TEST(OneLineJsonObjectReaderTest, SkipsBlankLinesAndLeadingComments) {
