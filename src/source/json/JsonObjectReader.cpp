@@ -1,5 +1,7 @@
 #include "source/json/JsonObjectReader.h"
 
+#include "source/text/ByteSource.h"
+
 namespace lumbrix {
 
 bool IsCommentLine(std::string_view line) {
@@ -26,6 +28,12 @@ void TJsonObjectReader::GotoRecord(std::int64_t index) {
   while (FReadCount < index + 1) {
     ReadNext();
   }
+}
+
+void TJsonObjectReader::RaiseEndedEarly() const {
+  throw ESourceStreamError("The file \"" + FFileName + "\" ends after " +
+                           std::to_string(FReadCount) + " of the " + std::to_string(FRecordCount) +
+                           " records counted when it was opened: it was changed while read.");
 }
 
 void TJsonObjectReader::ParseFirstRecord() {

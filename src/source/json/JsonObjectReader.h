@@ -65,6 +65,9 @@ class TJsonObjectReader {
  protected:
   // Parses the current record text as the first record.
   void ParseFirstRecord();
+  // The lines ran out before the records counted when the file was opened: it shrank or was
+  // rewritten while read. Read on, the missing records would become empty rows.
+  [[noreturn]] void RaiseEndedEarly() const;
 
   std::string FFileName;
   std::int64_t FRecordCount = 0;

@@ -106,6 +106,9 @@ void TMultipleLineJsonObjectReader::ReadNext() {
         FRecordText += line;
         FRecordText += "\r\n";
       });
+  if (FRecordLines == 0 && FReadCount < FRecordCount) {
+    RaiseEndedEarly();
+  }
   // Line breaks are ASCII, so repairing the record at once equals repairing line by line.
   FReader.MakeValidText(FRecordText);
   ++FReadCount;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/Log.h"
+#include "base/StrUtils.h"
 #include "source/SourceCaches.h"
 #include "source/json/JsonErrors.h"
 #include "source/json/JsonParser.h"
@@ -343,6 +345,38 @@ TEST(WholeJsonObjectReaderTest, CleanJsonText) {
     const std::string file = dir.File(std::string(c.Name) + ".json");
     WriteWholeFile(file, c.Content);
     EXPECT_EQ(CleanJsonText(file), c.Cleaned);
+  }
+}
+
+// A file cut short while it is read: the records past its new end are an error, never empty
+// rows read from beyond the end.
+TEST(JsonRecordReadersTest, AFileThatShrinksWhileReadEndsWithAnError) {
+  TempDir dir;
+  std::string oneLine, multiLine;
+  for (int i = 0; i < 100000; ++i) {
+    oneLine += "{\"id\":" + std::to_string(i) + "}\n";
+    multiLine += "{\n\"id\": " + std::to_string(i) + "\n}\n";
+  }
+  for (const auto& [name, text] :
+       {std::pair{"one.json", oneLine}, std::pair{"multi.json", multiLine}}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.File(name);
+    WriteWholeFile(file, text);
+    const auto reader = TSourceCaches::Process().FormatDetector().CreateObjectReader(file);
+    ASSERT_EQ(reader->RecordCount(), 100000);
+    ASSERT_EQ(::truncate(file.c_str(), 300000), 0);
+    std::int64_t read = 0;
+    const std::string error = test::ErrorOf([&] {
+      while (reader->HasNextRecord()) {
+        reader->ReadNext();
+        ASSERT_FALSE(TrimView(reader->RecordText()).empty()) << "an empty record at " << read;
+        ++read;
+      }
+    });
+    EXPECT_LT(read, 100000);
+    EXPECT_EQ(error, "The file \"" + file + "\" ends after " + std::to_string(reader->ReadCount()) +
+                         " of the 100000 records counted when it was opened: it was changed while "
+                         "read.");
   }
 }
 
