@@ -66,15 +66,21 @@ bool FollowNesting(std::string_view line, int& depth) {
   return !nesting.WentNegative;
 }
 
+// A trimmed line that starts and ends as a record does ("{" ... "}" or "},").
+bool LooksLikeObjectLine(std::string_view line) {
+  return line.starts_with("{") && (line.ends_with("}") || line.ends_with("},"));
+}
+
 // A trimmed line that holds one whole object and nothing after it but a comma. Braces that
 // only look right at the ends are not enough: `{"meta":{"v":1},"data":[{"a":1},` opens a
-// document whose records run on over the next lines.
+// document whose records run on over the next lines. Only the first line needs this: a
+// document starts there, and after a whole object on it the file cannot be one document.
 bool IsObjectLine(std::string_view line) {
+  if (!LooksLikeObjectLine(line)) {
+    return false;
+  }
   if (line.ends_with(",")) {
     line.remove_suffix(1);
-  }
-  if (!line.starts_with("{") || !line.ends_with("}")) {
-    return false;
   }
   const TLineNesting nesting = NestingOf(line, 0);
   return !nesting.WentNegative && nesting.Depth == 0 && nesting.FirstClose == line.size() - 1;
@@ -120,7 +126,9 @@ bool TJsonFormatDetector::IsOneLineFormat(const std::string& fileName) {
     if (line.empty() || IsCommentLine(line)) {
       continue;
     }
-    if (!IsObjectLine(line)) {
+    // Later lines are judged by their ends only, so that a broken record among them stays
+    // a row error of its own instead of turning the file into one document.
+    if (accepted == 0 ? !IsObjectLine(line) : !LooksLikeObjectLine(line)) {
       return false;
     }
     ++accepted;

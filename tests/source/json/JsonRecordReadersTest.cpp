@@ -88,6 +88,7 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
        TLayout::Whole, "{}", 1},
       {"UnindentedNestedDocument", "{\n\"a\": [\n{\n\"x\": 1\n},\n{\n\"x\": 2\n}\n]\n}\n",
        TLayout::Whole, "{}", 1},
+      {"BrokenSecondRecord", "{\"a\":1}\n{\"a\":{\"b\":1}\n{\"a\":3}\n", TLayout::OneLine, "[]", 3},
       {"BracesInStrings", "{\"a\":\"}{\"}\n{\"a\":\"\\\"}\",\"b\":[1]}\n", TLayout::OneLine, "[]",
        2},
       {"MultiLineNested", "{\n\"a\": {\n\"b\": \"}\"\n},\n\"c\": 1\n}\n{\n\"a\": {\n}\n}\n",
