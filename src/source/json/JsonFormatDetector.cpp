@@ -22,46 +22,9 @@ bool IsClosingLine(std::string_view line) {
   return line == "}" || line == "},";
 }
 
-// The nesting of braces and brackets over one line, outside strings. JSON strings never span
-// lines, so each line starts outside a string.
-struct TLineNesting {
-  int Depth = 0;
-  // Where the depth first came back to 0 after the line went deeper; npos when it never did.
-  std::size_t FirstClose = std::string_view::npos;
-  bool WentNegative = false;
-};
-
-TLineNesting NestingOf(std::string_view line, int depth) {
-  TLineNesting nesting{depth};
-  bool inString = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      ++nesting.Depth;
-    } else if (c == '}' || c == ']') {
-      if (--nesting.Depth < 0) {
-        nesting.WentNegative = true;
-      } else if (nesting.Depth == 0 && nesting.FirstClose == std::string_view::npos) {
-        nesting.FirstClose = i;
-      }
-    }
-  }
-  return nesting;
-}
-
 // Moves `depth` over the line; false when the line closes more than was open.
 bool FollowNesting(std::string_view line, int& depth) {
-  const TLineNesting nesting = NestingOf(line, depth);
+  const TJsonLineNesting nesting = JsonLineNesting(line, depth);
   depth = nesting.Depth;
   return !nesting.WentNegative;
 }
@@ -82,7 +45,7 @@ bool IsObjectLine(std::string_view line) {
   if (line.ends_with(",")) {
     line.remove_suffix(1);
   }
-  const TLineNesting nesting = NestingOf(line, 0);
+  const TJsonLineNesting nesting = JsonLineNesting(line, 0);
   return !nesting.WentNegative && nesting.Depth == 0 && nesting.FirstClose == line.size() - 1;
 }
 

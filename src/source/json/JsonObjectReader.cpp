@@ -9,6 +9,34 @@ bool IsCommentLine(std::string_view line) {
          (line.starts_with("/*") && line.ends_with("*/"));
 }
 
+TJsonLineNesting JsonLineNesting(std::string_view line, int depth) {
+  TJsonLineNesting nesting{depth};
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++nesting.Depth;
+    } else if (c == '}' || c == ']') {
+      if (--nesting.Depth < 0) {
+        nesting.WentNegative = true;
+      } else if (nesting.Depth == 0 && nesting.FirstClose == std::string_view::npos) {
+        nesting.FirstClose = i;
+      }
+    }
+  }
+  return nesting;
+}
+
 TJsonObjectReader::TJsonObjectReader(std::string fileName)
     : FFileName(std::move(fileName)), FDocument(std::make_unique<TJsonDocument>()) {}
 

@@ -239,6 +239,26 @@ TEST(MultipleLineJsonObjectReaderTest, CountsRecordsOfUnevenLengthExactly) {
   EXPECT_EQ(ParseJsonText(reader.RecordText())->Root().MemberByName("name").AsText(), "b");
 }
 
+// Without indentation the elements of an array inside a record open and close on lines of
+// their own, like records: they stay in their record. A record left open one level is still
+// cut where the next record opens.
+TEST(MultipleLineJsonObjectReaderTest, UnindentedArraysOfObjectsStayInTheirRecord) {
+  TempDir dir;
+  const std::string file = dir.File("nested.json");
+  WriteWholeFile(file,
+                 "{\n\"a\": \"x\"\n}\n"
+                 "{\n\"a\": \"y\",\n\"b\": [\n{\n\"x\": 1\n},\n{\n\"x\": 2\n}\n]\n}\n"
+                 "{\n\"a\": {\n\"open\": 1\n}\n"
+                 "{\n\"a\": \"z\"\n}\n");
+  TMultipleLineJsonObjectReader reader(file);
+  ASSERT_EQ(reader.RecordCount(), 4);
+  const std::vector<std::string> texts = AllRecords(reader);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(ParseJsonText(texts[1])->Root().MemberByName("b").Count(), 2u);
+  EXPECT_THROW(ParseJsonText(texts[2]), EdwsJSONParseError);
+  EXPECT_EQ(ParseJsonText(texts[3])->Root().MemberByName("a").AsText(), "z");
+}
+
 TEST(MultipleLineJsonObjectReaderTest, BrokenAndUnfinishedRecords) {
   TempDir dir;
   const std::string file = dir.File("broken.json");
