@@ -12,6 +12,7 @@
 #include "app/UserInterface.h"
 #include "base/DBKindNames.h"
 #include "base/Errors.h"
+#include "base/Log.h"
 #include "base/RunContext.h"
 #include "base/UserFolders.h"
 #include "db/access/DBConnection.h"
@@ -71,6 +72,8 @@ void TApp::FreeApp() {
   ResetRunContext();
   // What was read of files belongs to this application's runs; the next one reads afresh.
   TSourceCaches::Process().Reset();
+  // The marks say which files this application has described in its debug log already.
+  TDebugHelper::ClearDebugLog();
 }
 
 bool TApp::Install(std::unique_ptr<TApp> app) {

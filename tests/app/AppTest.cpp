@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "base/Errors.h"
+#include "base/Log.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
 #include "source/SourceCaches.h"
@@ -81,8 +82,11 @@ TEST_F(AppTest, TheNextApplicationObjectRemembersNothingOfFiles) {
   const std::string file = dir.File("a.txt");
   test::WriteWholeFile(file, "1\n2\n");
   EXPECT_EQ(TSourceCaches::Process().LineCounts().GetCount(file), 2);
+  // The file's description is written to the debug log once per application.
+  TDebugHelper::Mark(file);
   TApp::FreeApp();
   EXPECT_EQ(TSourceCaches::Process().EntryCount(), 0u);
+  EXPECT_FALSE(TDebugHelper::IsMarked(file));
 }
 
 TEST_F(AppTest, AnyArgumentRunsTheCommandLineNeverTheWindow) {

@@ -146,6 +146,7 @@ TEST_F(CreateTableDlgTest, NewTableCreatorCreatesTheDesignedTable) {
     columns.setData(columns.index(1, M::colFieldName), "NAME");
     columns.setData(columns.index(1, M::colDataType), "varchar(255)");
     columns.setData(columns.index(1, M::colDefault), "nobody");
+    columns.SetFlag(1, M::colNotNull, true);
     controller.InsertIndexRow(-1);
     I& indexes = form.IndexesModel();
     indexes.setData(indexes.index(0, I::colIndexName), "IX_NAME");
@@ -166,6 +167,7 @@ TEST_F(CreateTableDlgTest, NewTableCreatorCreatesTheDesignedTable) {
   const auto info = db.Factory().GetDictionary().GetTableInfo("", "people");
   EXPECT_EQ(info->FFieldNames, (std::vector<std::string>{"ID", "NAME"}));
   EXPECT_EQ(info->FPrimaryKey.Value("ID"), "-1");
+  EXPECT_EQ(info->FNotNull.Value("NAME"), "-1");
   EXPECT_EQ(info->FIndexKinds.Value("IX_NAME_people"), "UNIQUE");
 }
 

@@ -34,6 +34,7 @@
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "base/SettingsStore.h"
+#include "db/access/DBConnection.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
@@ -41,6 +42,7 @@
 #include "db/tablecreate/FieldTypeNameMap.h"
 #include "session/MruList.h"
 #include "session/SessionPrompt.h"
+#include "support/DBTestSupport.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/framework/WizardDlg.h"
@@ -54,6 +56,8 @@
 #include "ui/main/SelectSourceFileTypeDlg.h"
 #include "ui/main/StartTaskDlg.h"
 #include "ui/main/UserPrompts.h"
+#include "ui/sql/SqlForm.h"
+#include "ui/sql/SqlResultModel.h"
 
 namespace lumbrix::ui {
 namespace {
@@ -205,6 +209,38 @@ TEST_F(MainFormTest, ActionsFollowLogonAndLogoffAndLogoffClosesEveryTab) {
     EXPECT_FALSE(Action(name)->isEnabled()) << name;
   EXPECT_EQ(FForm->findChild<QTreeWidget*>("tvDB")->topLevelItemCount(), 0);
   EXPECT_FALSE(FForm->ObjectView().RefreshAction()->isEnabled());
+}
+
+// Logging off with an SQL window whose grid holds unposted edits asks first, while the
+// connection still stands: "Cancel" keeps everything, "Post" writes the edits, then logs off.
+TEST_F(MainFormTest, LogoffAsksAboutUnpostedEditsBeforeTheConnectionGoes) {
+  LogOn();
+  GlobalDestDBObjectFactory->GetSqlExecutor().Execute("insert into orders values (1, 5)");
+  Select("orders");
+  FForm->ViewTableData();
+  ASSERT_EQ(FForm->MdiArea()->subWindowList().size(), 1);
+  auto* sql = qobject_cast<TSqlForm*>(FForm->MdiArea()->subWindowList().first()->widget());
+  ASSERT_NE(sql, nullptr);
+  while (sql->Running())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(sql->ResultModel()->setData(sql->ResultModel()->index(0, 1), "7", Qt::EditRole));
+
+  const TModalSeen asked = AnswerModal([&] { FForm->Logoff(); }, Press(QMessageBox::Cancel));
+  EXPECT_TRUE(asked.Text.contains("not posted")) << asked.Text.toStdString();
+  EXPECT_TRUE(FForm->IsLoggedOn());
+  EXPECT_TRUE(GlobalDestDBObjectFactory->GetLogon().IsConnected());
+  EXPECT_EQ(FForm->FormManager().GetPageCount(), 1);
+  EXPECT_TRUE(sql->HasPendingEdits());
+
+  AnswerModal([&] { FForm->Logoff(); }, Press(QMessageBox::Save));
+  FlushDeletes();
+  EXPECT_FALSE(FForm->IsLoggedOn());
+  EXPECT_EQ(FForm->FormManager().GetPageCount(), 0);
+  TDBConnection file;
+  file.SetProviderName("SQLite");
+  file.SetDatabase(FDir.File("main.db"));
+  file.Connect();
+  EXPECT_EQ(test::Scalar(file, "select total from orders where id = 1"), "7");
 }
 
 TEST_F(MainFormTest, LogonWithoutALogonDialogShowsTheErrorAndStaysLoggedOff) {

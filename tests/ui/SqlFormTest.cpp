@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
@@ -25,6 +27,7 @@
 #include "db/factory/DBKindRegistration.h"
 #include "db/factory/DBObjectFactory.h"
 #include "support/DBTestSupport.h"
+#include "support/ModalDriver.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/sql/PanDBGrid.h"
@@ -166,6 +169,71 @@ TEST_F(SqlFormTest, EditedCellPostedIsInTheDatabaseFile) {
   EXPECT_TRUE(FForm->MessageIsError());
   EXPECT_TRUE(FForm->GridShown());
   EXPECT_TRUE(FForm->StatusText().contains("does not read one table"));
+}
+
+// Presses the button of the pending-edits question whose text is `text`.
+test::TModalDriver::TStep Answer(const char* text) {
+  return [text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "PendingEditsBox");
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == text)
+        return button->click();
+    ADD_FAILURE() << "no button " << text;
+  };
+}
+
+// Closing the window with unposted edits asks as a database tool does: "Cancel" keeps the
+// window and its edits, "Discard" drops them, "Post" writes them first.
+TEST_F(SqlFormTest, ClosingWithUnpostedEditsAsksToPostDiscardOrCancel) {
+  TDBConnection other;
+  other.SetProviderName("SQLite");
+  other.SetDatabase(FFile);
+  other.Connect();
+  auto run = [&] {
+    FForm->SetSqlText("select id, v from t order by id");
+    FForm->RunSql();
+    WaitForRun();
+  };
+  auto edit = [&](const char* value) {
+    run();
+    ASSERT_TRUE(
+        FForm->ResultModel()->setData(FForm->ResultModel()->index(0, 1), value, Qt::EditRole));
+    ASSERT_TRUE(FForm->HasPendingEdits());
+  };
+
+  edit("kept");
+  {
+    test::TModalDriver driver({Answer("Cancel")});
+    EXPECT_FALSE(FForm->close());
+    EXPECT_EQ(driver.Remaining(), 0u);
+  }
+  EXPECT_TRUE(FForm->isVisible());
+  EXPECT_TRUE(FForm->HasPendingEdits());
+  EXPECT_EQ(Scalar(other, "select v from t where id = 1"), "one");
+  {
+    test::TModalDriver driver({Answer("Discard")});
+    EXPECT_TRUE(FForm->close());
+    EXPECT_EQ(driver.Remaining(), 0u);
+  }
+  EXPECT_EQ(Scalar(other, "select v from t where id = 1"), "one");
+
+  FForm->show();
+  edit("posted");
+  {
+    test::TModalDriver driver({Answer("Post")});
+    EXPECT_TRUE(FForm->close());
+    EXPECT_EQ(driver.Remaining(), 0u);
+  }
+  EXPECT_EQ(Scalar(other, "select v from t where id = 1"), "posted");
+
+  // Without edits the window closes without a question.
+  FForm->show();
+  run();
+  test::TModalDriver driver({Answer("Cancel")});
+  EXPECT_TRUE(FForm->close());
+  EXPECT_EQ(driver.Remaining(), 1u);
 }
 
 TEST_F(SqlFormTest, StopExecuteEndsALongQueryWhileTheWindowPaints) {

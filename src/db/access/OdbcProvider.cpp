@@ -1209,13 +1209,11 @@ class TOdbcConnection : public TDBDriverConnection {
 
   // A pattern argument that matches the name exactly: "_" and "%" escaped.
   std::u16string Pattern(const std::string& name) const {
-    std::string escaped;
-    for (char c : name) {
-      if ((c == '_' || c == '%') && !FEscape.empty())
-        escaped += FEscape;
-      escaped += c;
-    }
-    return Utf8ToUtf16(escaped);
+    return Utf8ToUtf16(CatalogSearchPattern(name, FEscape));
+  }
+  // Whether a catalog row's name is one the restriction `name` asked for.
+  bool IsAskedName(const std::string& name, const std::optional<std::string>& found) const {
+    return name.empty() || !CatalogPatternIsWider(name, FEscape) || found == name;
   }
 
   void ReadTables(const TNameValueList& r, TDBMetaRows& out);
@@ -1261,6 +1259,9 @@ void TOdbcConnection::ReadTables(const TNameValueList& r, TDBMetaRows& out) {
     auto schemaName = reader.Text(2);
     auto tableName = reader.Text(3);
     auto tableType = reader.Text(4);
+    if (!IsAskedName(r.Value("TABLE_SCHEMA"), schemaName) ||
+        !IsAskedName(r.Value("TABLE_NAME"), tableName))
+      continue;
     out.Rows.push_back({catalog, schemaName, tableName, tableType});
   }
 }
@@ -1295,6 +1296,10 @@ void TOdbcConnection::ReadColumns(const TNameValueList& r, TDBMetaRows& out) {
     const auto nullable = reader.Int(11);
     auto defaultValue = reader.Text(13);
     const auto position = reader.Int(17);
+    if (!IsAskedName(r.Value("TABLE_SCHEMA"), schemaName) ||
+        !IsAskedName(r.Value("TABLE_NAME"), tableName) ||
+        !IsAskedName(r.Value("COLUMN_NAME"), columnName))
+      continue;
     const int sqlType = static_cast<int>(dataType.value_or(0));
     const bool numeric =
         sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC || sqlType == kSqlDecFloat;
@@ -1386,6 +1391,28 @@ std::string QuoteConnectionValue(const std::string& value) {
 }
 
 }  // namespace
+
+std::string CatalogSearchPattern(const std::string& name, const std::string& escape) {
+  if (escape.empty())
+    return name;
+  std::string pattern;
+  pattern.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    if (name.compare(i, escape.size(), escape) == 0) {
+      pattern.append(escape.size(), '_');
+      i += escape.size();
+      continue;
+    }
+    if (name[i] == '_' || name[i] == '%')
+      pattern += escape;
+    pattern += name[i++];
+  }
+  return pattern;
+}
+
+bool CatalogPatternIsWider(const std::string& name, const std::string& escape) {
+  return !escape.empty() && name.find(escape) != std::string::npos;
+}
 
 std::string BuildOdbcConnectionString(const TDBConnectParams& p, bool db2Keywords) {
   const std::string given = p.SpecificOptions.Value("ConnectionString");

@@ -27,6 +27,15 @@ class TOdbcProvider : public TDBProvider {
 // ";", braces or outer blanks are enclosed in braces.
 std::string BuildOdbcConnectionString(const TDBConnectParams& params, bool db2Keywords);
 
+// A name as a catalog search pattern: "_" and "%" are preceded by the driver's escape. The
+// escape itself is not escaped in turn, since drivers read a doubled escape differently (one
+// takes each lone escape literally); each of its characters becomes the one-character
+// wildcard instead, and the caller keeps only the rows that hold the name itself
+// (CatalogPatternIsWider). Without an escape the name stays as it is.
+std::string CatalogSearchPattern(const std::string& name, const std::string& escape);
+// Whether the pattern of the name also matches other names.
+bool CatalogPatternIsWider(const std::string& name, const std::string& escape);
+
 // Which library to load and how wide its lengths are: with a CLI driver folder,
 // <folder>/lib/libdb2o.so (64-bit lengths) else <folder>/lib/libdb2.so (32-bit lengths);
 // without one the unixODBC driver manager. The option OdbcLengthBits ("32"/"64") overrides

@@ -134,8 +134,9 @@ std::string TTableCreator::ValidatePrimaryKeyType(const std::string& type) const
 }
 
 void TTableCreator::PrepareNotNullFlags() {
+  // The flags already set (a "Not Null" tick of the dialog, a column read from a table) stay;
+  // keys and single-column unique indexes add theirs.
   TTableInfo& info = *FTableInfo;
-  info.FNotNull.Clear();
   for (std::size_t i = 0; i < info.FPrimaryKey.Count(); ++i)
     if (info.FPrimaryKey.ValueAt(i) == "-1")
       info.FNotNull.SetValue(info.FPrimaryKey.NameAt(i), "-1");
@@ -172,6 +173,9 @@ void TTableCreator::BuildCreateSql() {
   const TTableInfo& info = *FTableInfo;
   std::string sql = "create table " + GetQualifiedTableName() + " (" + kCrLf;
   std::string keys;
+  // Whether a column carries the key in its own clause (SQLite's row id); told by the flags,
+  // never by searching the text, which holds names that may read "PRIMARY KEY" too.
+  bool inlineKey = false;
   for (const std::string& name : FFieldNames) {
     FFieldInfo.FieldName = name;
     FFieldInfo.FieldType = info.FFieldTypes.Value(name);
@@ -190,13 +194,15 @@ void TTableCreator::BuildCreateSql() {
       sql += GetDefaultClause(FFieldInfo.FieldType, FFieldInfo.DefaultValue);
     if (FFieldInfo.NotNull)
       sql += " not null ";
-    if (FFieldInfo.AutoIncrement)
+    if (FFieldInfo.AutoIncrement) {
       sql += GetIdentityClause();
+      inlineKey = inlineKey || IdentityIsKey();
+    }
     if (FFieldInfo.PrimaryKey)
       keys += quoted + ",";
     sql += "," + kCrLf;
   }
-  if (!keys.empty() && UpperCase(sql).find("PRIMARY KEY") == std::string::npos) {
+  if (!keys.empty() && !inlineKey) {
     keys.pop_back();
     std::string name = ReplaceAll(ReplaceAll(info.FTableName, " ", ""), "-", "_");
     name = Utf8Head("pk_" + name, static_cast<std::size_t>(GetMaxFieldNameLength()));

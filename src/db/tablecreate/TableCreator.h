@@ -33,6 +33,9 @@ class TTableCreator : public TObject {
   // The clause for a column's default value, by the column's type text.
   virtual std::string GetDefaultClause(const std::string& type, const std::string& value) const = 0;
   virtual std::string GetIdentityClause() const = 0;
+  // Whether the identity clause makes its column the table's key, so that no key constraint
+  // may follow.
+  virtual bool IdentityIsKey() const { return false; }
   virtual std::string GetTableSuffix() const { return {}; }
   virtual bool IndexNamesArePerTable() const { return true; }
   virtual int GetMaxTableNameLength() const { return 255; }
@@ -132,6 +135,7 @@ class TSqliteTableCreator : public TTableCreator {
   TSqliteTableCreator();
   std::string GetDefaultClause(const std::string& type, const std::string& value) const override;
   std::string GetIdentityClause() const override { return " PRIMARY KEY AUTOINCREMENT"; }
+  bool IdentityIsKey() const override { return true; }
   bool IndexNamesArePerTable() const override { return false; }
   bool SupportsAutoIncrement() const override { return true; }
 

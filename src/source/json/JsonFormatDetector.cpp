@@ -22,6 +22,33 @@ bool IsClosingLine(std::string_view line) {
   return line == "}" || line == "},";
 }
 
+// Moves `depth` over the line; false when the line closes more than was open.
+bool FollowNesting(std::string_view line, int& depth) {
+  const TJsonLineNesting nesting = JsonLineNesting(line, depth);
+  depth = nesting.Depth;
+  return !nesting.WentNegative;
+}
+
+// A trimmed line that starts and ends as a record does ("{" ... "}" or "},").
+bool LooksLikeObjectLine(std::string_view line) {
+  return line.starts_with("{") && (line.ends_with("}") || line.ends_with("},"));
+}
+
+// A trimmed line that holds one whole object and nothing after it but a comma. Braces that
+// only look right at the ends are not enough: `{"meta":{"v":1},"data":[{"a":1},` opens a
+// document whose records run on over the next lines. Only the first line needs this: a
+// document starts there, and after a whole object on it the file cannot be one document.
+bool IsObjectLine(std::string_view line) {
+  if (!LooksLikeObjectLine(line)) {
+    return false;
+  }
+  if (line.ends_with(",")) {
+    line.remove_suffix(1);
+  }
+  const TJsonLineNesting nesting = JsonLineNesting(line, 0);
+  return !nesting.WentNegative && nesting.Depth == 0 && nesting.FirstClose == line.size() - 1;
+}
+
 // Closes the detector's file on every way out of a test.
 struct THeadCloser {
   std::function<void()> Close;
@@ -52,15 +79,19 @@ bool TJsonFormatDetector::IsOneLineFormat(const std::string& fileName) {
   std::string_view line;
   while (accepted < kOneLineSample && FReader.NextLineView(line)) {
     if (FReader.CurrentLineCut()) {
-      // The head ends inside this line: judge by the complete lines before it.
-      return accepted >= 2;
+      // The head ends inside this line: judge by the complete lines before it. One whole
+      // object followed by another opening cannot be one document, so one such line is
+      // enough when the cut line opens an object too (a record longer than the head).
+      return accepted >= 2 || (accepted == 1 && TrimView(line).starts_with("{"));
     }
     line = TrimView(line);
     // Blank lines are not records, wherever they stand.
     if (line.empty() || IsCommentLine(line)) {
       continue;
     }
-    if (!line.starts_with("{") || !(line.ends_with("}") || line.ends_with("},"))) {
+    // Later lines are judged by their ends only, so that a broken record among them stays
+    // a row error of its own instead of turning the file into one document.
+    if (accepted == 0 ? !IsObjectLine(line) : !LooksLikeObjectLine(line)) {
       return false;
     }
     ++accepted;
@@ -73,6 +104,7 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
   OpenHead(fileName);
   THeadCloser closer{[this] { CloseHead(); }};
   int examined = 0;
+  int depth = 0;
   std::string_view line;
   while (examined < kMultiLineSample && FReader.NextLineView(line) && !FReader.CurrentLineCut()) {
     line = TrimRightView(line);
@@ -84,9 +116,15 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
       if (line != "{") {
         return false;
       }
+      depth = 1;
       continue;
     }
-    if (!IsClosingLine(line)) {
+    if (!FollowNesting(line, depth)) {
+      return false;
+    }
+    // Without indentation a nested object's closing line looks like a record's: only the
+    // line that closes the record's own brace ends it.
+    if (!IsClosingLine(line) || depth != 0) {
       continue;
     }
     bool more;
@@ -101,6 +139,9 @@ bool TJsonFormatDetector::IsMultiLineFormat(const std::string& fileName) {
     }
     if (line == "{") {
       return true;
+    }
+    if (!FollowNesting(line, depth)) {
+      return false;
     }
   }
   return false;

@@ -14,6 +14,16 @@ namespace lumbrix {
 // True for a line that starts with "#" or "//", or starts with "/*" and ends with "*/".
 bool IsCommentLine(std::string_view line);
 
+// The nesting of braces and brackets over one line of JSON text, outside strings. JSON
+// strings never span lines, so each line starts outside a string.
+struct TJsonLineNesting {
+  int Depth = 0;
+  // Where the depth first came back to 0 after the line went deeper; npos when it never did.
+  std::size_t FirstClose = std::string_view::npos;
+  bool WentNegative = false;
+};
+TJsonLineNesting JsonLineNesting(std::string_view line, int depth);
+
 // Cuts a JSON source file into record texts, one layout per subclass, and holds the parsed
 // first record (or the whole document) from which the columns are found.
 //
@@ -65,6 +75,9 @@ class TJsonObjectReader {
  protected:
   // Parses the current record text as the first record.
   void ParseFirstRecord();
+  // The lines ran out before the records counted when the file was opened: it shrank or was
+  // rewritten while read. Read on, the missing records would become empty rows.
+  [[noreturn]] void RaiseEndedEarly() const;
 
   std::string FFileName;
   std::int64_t FRecordCount = 0;

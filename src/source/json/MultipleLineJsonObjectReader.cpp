@@ -19,15 +19,22 @@ bool IsBlankOrComment(std::string_view line) {
 // Cuts the next record from `reader`, handing each of its lines (trailing whitespace
 // removed) to `take`. Reading and counting share this, so they always agree. Returns the
 // number of lines of the record; 0 when the file has no more records.
+//
+// A closing line followed by an opening one ends the record unless the record is still open
+// two levels deep or more: there the "{" is the next element of an array inside the record,
+// as in a pretty-printer's output without indentation. A record that does not close (depth
+// 1) is cut there all the same, so that it stays one bad row of its own.
 template <typename TTake>
 std::int64_t CutNextRecord(TBlockTextReader& reader, std::int64_t& pendingLineNo,
                            std::int64_t& recordLineNo, TTake&& take) {
   std::int64_t lines = 0;
+  int depth = 0;
   if (pendingLineNo > 0) {
     take(std::string_view("{"));
     recordLineNo = pendingLineNo;
     pendingLineNo = 0;
     lines = 1;
+    depth = 1;
   }
   std::string_view line;
   while (reader.NextLineView(line)) {
@@ -41,6 +48,7 @@ std::int64_t CutNextRecord(TBlockTextReader& reader, std::int64_t& pendingLineNo
     }
     take(line);
     ++lines;
+    depth = JsonLineNesting(line, depth).Depth;
     if (!IsClosingLine(line)) {
       continue;
     }
@@ -50,13 +58,14 @@ std::int64_t CutNextRecord(TBlockTextReader& reader, std::int64_t& pendingLineNo
     if (!more) {
       break;
     }
-    if (line == "{") {
+    if (line == "{" && depth < 2) {
       pendingLineNo = reader.LineNo();
       break;
     }
     // A closing line inside the record: the line after it belongs to the record too.
     take(line);
     ++lines;
+    depth = JsonLineNesting(line, depth).Depth;
   }
   return lines;
 }
@@ -106,6 +115,9 @@ void TMultipleLineJsonObjectReader::ReadNext() {
         FRecordText += line;
         FRecordText += "\r\n";
       });
+  if (FRecordLines == 0 && FReadCount < FRecordCount) {
+    RaiseEndedEarly();
+  }
   // Line breaks are ASCII, so repairing the record at once equals repairing line by line.
   FReader.MakeValidText(FRecordText);
   ++FReadCount;

@@ -78,6 +78,8 @@ void TOneLineJsonObjectReader::ReadNext() {
   }
   if (FRecordCount == UnknownRecordCount) {
     FRecordCount = FReadCount;  // the end of standard input
+  } else if (FReadCount < FRecordCount) {
+    RaiseEndedEarly();
   }
   ++FReadCount;
 }

@@ -28,6 +28,16 @@ namespace {
 constexpr std::size_t kFirstReadSize = 64 * 1024;
 constexpr std::size_t kStandardInputStartBytes = 16 * 1024 * 1024;
 
+// UTF-32 has byte-order marks too, but nothing here decodes it, and read as UTF-16 or as
+// bytes its text would become other records or none. Its marks refuse the file instead.
+void RefuseUtf32(std::string_view head, const std::string& fileName) {
+  using namespace std::string_view_literals;
+  if (head.starts_with("\xFF\xFE\0\0"sv) || head.starts_with("\0\0\xFE\xFF"sv)) {
+    throw ELumbrixError("The file \"" + fileName +
+                        "\" is UTF-32 text, which can not be read: save it as UTF-8 or UTF-16.");
+  }
+}
+
 }  // namespace
 
 TBlockTextReader::TBlockTextReader(std::size_t blockSize)
@@ -46,7 +56,7 @@ void TBlockTextReader::Open(const std::string& fileName) {
     FBomBytes.clear();
     if (!IsStandardInput(fileName)) {
       // The mark is in the content; reading it costs the head of the stream once.
-      char head[3];
+      char head[4];
       const std::unique_ptr<TByteSource> source = OpenByteSource(fileName);
       std::size_t got = 0;
       while (got < sizeof head) {
@@ -56,6 +66,7 @@ void TBlockTextReader::Open(const std::string& fileName) {
         }
         got += n;
       }
+      RefuseUtf32(std::string_view(head, got), fileName);
       FBomBytes = BomOfHead(std::string_view(head, got));
     }
     FStartPosition = 0;
@@ -66,10 +77,11 @@ void TBlockTextReader::Open(const std::string& fileName) {
   }
   FFile = OpenFileForReading(fileName);
   FFileSize = FileSizeOfDescriptor(FFile, fileName);
-  unsigned char head[3];
+  char head[4];
   const ssize_t got = ::pread(FFile, head, sizeof head, 0);
-  FBomBytes = BomOfHead(
-      std::string_view(reinterpret_cast<const char*>(head), got > 0 ? std::size_t(got) : 0));
+  const std::string_view headView(head, got > 0 ? std::size_t(got) : 0);
+  RefuseUtf32(headView, fileName);
+  FBomBytes = BomOfHead(headView);
   ::posix_fadvise(FFile, 0, 0, POSIX_FADV_SEQUENTIAL);
   FStartPosition = 0;
   FReadLimit = 0;

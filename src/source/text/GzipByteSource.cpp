@@ -22,7 +22,7 @@ struct TGzipByteSource::TState {
 };
 
 TGzipByteSource::TGzipByteSource(std::unique_ptr<TByteSource> file)
-    : TByteSource(file->FileName()), FFile(std::move(file)), FState(std::make_unique<TState>()) {
+    : TDecompressingByteSource(std::move(file), "gzip"), FState(std::make_unique<TState>()) {
   // 15 + 16: a gzip wrapper, nothing else.
   if (inflateInit2(&FState->Stream, 15 + 16) != Z_OK) {
     throw ELumbrixError("Can not start reading the gzip file \"" + FFileName + "\".");
@@ -34,32 +34,20 @@ TGzipByteSource::~TGzipByteSource() {
 }
 
 std::int64_t TGzipByteSource::Consumed() const {
-  return FFile->Consumed() - std::int64_t(FState->Stream.avail_in);
+  return File().Consumed() - std::int64_t(FState->Stream.avail_in);
 }
 
-void TGzipByteSource::Fail(const std::string& what, std::size_t produced) {
-  FFailure = "The gzip file \"" + FFileName + "\" " + what + " at byte " +
-             std::to_string(Consumed()) + " of the file, after " +
-             std::to_string(FDelivered + std::int64_t(produced)) + " bytes of content.";
-  if (produced == 0) {
-    throw ESourceStreamError(FFailure);
-  }
-}
-
-std::size_t TGzipByteSource::Read(char* buffer, std::size_t size) {
+std::size_t TGzipByteSource::Decompress(char* buffer, std::size_t size) {
   TState& s = *FState;
   z_stream& z = s.Stream;
-  if (!FFailure.empty()) {
-    throw ESourceStreamError(FFailure);
-  }
-  if (s.Finished || size == 0) {
+  if (s.Finished) {
     return 0;
   }
   z.next_out = reinterpret_cast<Bytef*>(buffer);
   z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
   while (z.avail_out > 0) {
     if (z.avail_in == 0 && !s.InputDone) {
-      const std::size_t got = FFile->Read(s.Input.data(), s.Input.size());
+      const std::size_t got = File().Read(s.Input.data(), s.Input.size());
       s.InputDone = got == 0;
       z.next_in = reinterpret_cast<Bytef*>(s.Input.data());
       z.avail_in = static_cast<uInt>(got);
@@ -91,9 +79,7 @@ std::size_t TGzipByteSource::Read(char* buffer, std::size_t size) {
       break;
     }
   }
-  const std::size_t produced = size - z.avail_out;
-  FDelivered += std::int64_t(produced);
-  return produced;
+  return size - z.avail_out;
 }
 
 }  // namespace lumbrix

@@ -17,7 +17,7 @@ struct TZstdByteSource::TState {
 };
 
 TZstdByteSource::TZstdByteSource(std::unique_ptr<TByteSource> file)
-    : TByteSource(file->FileName()), FFile(std::move(file)), FState(std::make_unique<TState>()) {
+    : TDecompressingByteSource(std::move(file), "zstd"), FState(std::make_unique<TState>()) {
   FState->Stream = ZSTD_createDStream();
   if (!FState->Stream || ZSTD_isError(ZSTD_initDStream(FState->Stream))) {
     ZSTD_freeDStream(FState->Stream);
@@ -31,30 +31,18 @@ TZstdByteSource::~TZstdByteSource() {
 }
 
 std::int64_t TZstdByteSource::Consumed() const {
-  return FFile->Consumed() - std::int64_t(FState->In.size - FState->In.pos);
+  return File().Consumed() - std::int64_t(FState->In.size - FState->In.pos);
 }
 
-void TZstdByteSource::Fail(const std::string& what, std::size_t produced) {
-  FFailure = "The zstd file \"" + FFileName + "\" " + what + " at byte " +
-             std::to_string(Consumed()) + " of the file, after " +
-             std::to_string(FDelivered + std::int64_t(produced)) + " bytes of content.";
-  if (produced == 0) {
-    throw ESourceStreamError(FFailure);
-  }
-}
-
-std::size_t TZstdByteSource::Read(char* buffer, std::size_t size) {
+std::size_t TZstdByteSource::Decompress(char* buffer, std::size_t size) {
   TState& s = *FState;
-  if (!FFailure.empty()) {
-    throw ESourceStreamError(FFailure);
-  }
-  if (s.Finished || size == 0) {
+  if (s.Finished) {
     return 0;
   }
   ZSTD_outBuffer out{buffer, size, 0};
   while (out.pos < out.size) {
     if (s.In.pos == s.In.size && !s.InputDone) {
-      const std::size_t got = FFile->Read(s.Input.data(), s.Input.size());
+      const std::size_t got = File().Read(s.Input.data(), s.Input.size());
       s.InputDone = got == 0;
       s.In.size = got;
       s.In.pos = 0;
@@ -85,7 +73,6 @@ std::size_t TZstdByteSource::Read(char* buffer, std::size_t size) {
     }
     s.FrameEnded = hint == 0;
   }
-  FDelivered += std::int64_t(out.pos);
   return out.pos;
 }
 

@@ -52,8 +52,8 @@ int TDBConvertFormManager::GetPageCount() const {
   return FPager->GetPageCount();
 }
 
-void TDBConvertFormManager::CloseAll() {
-  FPager->CloseAll();
+bool TDBConvertFormManager::CloseAll() {
+  return FPager->CloseAll();
 }
 
 }  // namespace lumbrix::ui

@@ -36,7 +36,8 @@ class TDBConvertFormManager {
 
   void ActivatePage(int index);
   int GetPageCount() const;
-  void CloseAll();
+  // False when a child refused to close.
+  bool CloseAll();
   TMDIPager& Pager() { return *FPager; }
 
  private:

@@ -119,10 +119,12 @@ void TMDIPager::CloseTab() {
     sub->close();
 }
 
-void TMDIPager::CloseAll() {
+bool TMDIPager::CloseAll() {
   const QList<QMdiSubWindow*> children = FArea->subWindowList();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    (*it)->close();
+    if (!(*it)->close())
+      return false;
+  return true;
 }
 
 int TMDIPager::GetPageCount() const {

@@ -35,7 +35,9 @@ class TMDIPager : public QObject {
   // Both act on the tab last chosen from its menu (PopupTabIndex).
   void RenameTab();
   void CloseTab();
-  void CloseAll();
+  // Closes every child; false when one refused (a window with unposted edits, kept open by
+  // its user), which then stays with the children after it in tab order.
+  bool CloseAll();
   int GetPageCount() const;
 
   int PopupTabIndex() const { return FPopupTabIndex; }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -403,6 +404,15 @@ void TMainForm::SetLoggedOn(bool loggedOn) {
   FBtnOpenSession->setEnabled(loggedOn);
 }
 
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Asked before anything goes, so that a child's "Cancel" keeps the whole program open.
+  if (!FFormManager->CloseAll()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (FShown)
@@ -442,14 +452,17 @@ void TMainForm::AfterLogon() {
 }
 
 void TMainForm::Logoff() {
+  // The children first, while the connection still stands: an SQL window with unposted
+  // edits asks whether to post them, and its user may call the logoff off. A maximised
+  // child also gives the window back the caption it found.
+  if (!FFormManager->CloseAll())
+    return;
   TDBObjectFactory* factory = DestFactory();
   if (factory) {
     FDBFacade->SetFactory(factory);
     if (!FDBFacade->Logoff())
       return;
   }
-  // The children first: a maximised child gives the window back the caption it found.
-  FFormManager->CloseAll();
   SetLoggedOn(false);
   FDBObjectView->Clear();
   setWindowTitle(kNotLoggedOnCaption);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -346,6 +347,10 @@ void TSqlForm::showEvent(QShowEvent* event) {
 }
 
 void TSqlForm::closeEvent(QCloseEvent* event) {
+  if (!FWorker && !ConfirmPendingEdits()) {
+    event->ignore();
+    return;
+  }
   if (FWorker) {
     StopExecute();
     FWorker->wait();
@@ -540,6 +545,35 @@ bool TSqlForm::PostEdits() {
     SetMessageColour(true);
     FStatusPanel->setText(QString::fromUtf8(error.what()));
     return false;
+  }
+}
+
+bool TSqlForm::HasPendingEdits() const {
+  return FModel->DataSet() && FData && FData->UpdatesPending();
+}
+
+bool TSqlForm::ConfirmPendingEdits() {
+  // A cell still being edited counts: its value goes into the rows first.
+  if (FModel->DataSet())
+    FGrid->setCurrentIndex(FGrid->currentIndex());
+  if (!HasPendingEdits())
+    return true;
+  QMessageBox box(QMessageBox::Question, windowTitle(),
+                  QStringLiteral("The grid has changes that are not posted to the database.\n"
+                                 "Post them before the window closes?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("PendingEditsBox"));
+  box.button(QMessageBox::Save)->setText(QStringLiteral("Post"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return PostEdits();
+    case QMessageBox::Discard:
+      CancelEdits();
+      return true;
+    default:
+      return false;
   }
 }
 

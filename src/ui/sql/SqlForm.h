@@ -62,6 +62,12 @@ class TSqlForm : public QWidget {
   // Applies the grid's cached edits to the database (the navigator's "Post"); false when
   // the database refused them (the message is in the memo, in red).
   bool PostEdits();
+  // Whether the grid holds edits not yet posted to the database.
+  bool HasPendingEdits() const;
+  // Asks what becomes of the grid's unposted edits before the window goes: posted,
+  // discarded, or the closing called off. True when the window may go (also when there is
+  // nothing to ask); false after "Cancel" or when the database refused the posting.
+  bool ConfirmPendingEdits();
   // Saves the editor's text to the file and notes it in the recent list (nothing when empty).
   bool SaveSqlFile(const QString& fileName);
 

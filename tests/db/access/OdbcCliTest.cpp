@@ -75,6 +75,28 @@ TEST(OdbcProviderTest, ConnectionStringsForDb2Keywords) {
   EXPECT_EQ(BuildOdbcConnectionString(p, true), "DSN=x;Opt=1");
 }
 
+TEST(OdbcProviderTest, CatalogPatternsEscapeWildcardsAndWidenOnlyAtTheEscape) {
+  const struct {
+    const char* Name;
+    const char* Escape;
+    const char* Pattern;
+    bool Wider;
+  } cases[] = {
+      {"plain", "\\", "plain", false},
+      {"a_b%c", "\\", "a\\_b\\%c", false},
+      {"a\\b", "\\", "a_b", true},
+      {"\\_", "\\", "_\\_", true},
+      {"a_b", "", "a_b", false},
+      {"a!b_c", "!", "a_b!_c", true},
+      {"x\\\\y_", "\\\\", "x__y\\\\_", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(CatalogSearchPattern(c.Name, c.Escape), c.Pattern);
+    EXPECT_EQ(CatalogPatternIsWider(c.Name, c.Escape), c.Wider);
+  }
+}
+
 TEST(OdbcProviderTest, LibraryChoiceFollowsTheCliDriverFolder) {
   test::TempDir dir;
   TDBConnectParams p;

@@ -187,6 +187,24 @@ TEST_P(DBDictionaryTest, TableNameWithApostrophe) {
   }
 }
 
+// The catalog is searched with patterns: a name holding the pattern characters or the
+// pattern escape must find its own table and no other.
+TEST_P(DBDictionaryTest, NamesWithPatternCharactersFindExactlyThemselves) {
+  const std::string s = GetParam().Rig ? "dict_test." : "";
+  const std::vector<std::string> names = {"p_q", "pxq", "p\\q", "pq", "p%q", "p%%q", "p\\_q"};
+  std::string script;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    script += "create table " + s + "\"" + names[i] + "\" (c" + std::to_string(i) + " int);\n";
+  FFactory->GetSqlExecutor().Execute(script);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(Dictionary().GetFieldNames(Schema(), names[i]),
+              std::vector<std::string>{"c" + std::to_string(i)});
+    EXPECT_EQ(Dictionary().GetTableInfo(Schema(), names[i])->FFieldNames,
+              std::vector<std::string>{"c" + std::to_string(i)});
+  }
+}
+
 TEST_P(DBDictionaryTest, FieldNamesAndStatements) {
   EXPECT_EQ(Dictionary().GetFieldNames(Schema(), "t_dict"),
             (std::vector<std::string>{"id", "name", "amount", "code", "note", "a", "b"}));

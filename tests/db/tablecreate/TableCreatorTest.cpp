@@ -35,7 +35,8 @@ TTableInfo OrdersInfo(const std::string& schema, const std::string& table) {
   info.FPrimaryKey.Add("ID", "-1");
   info.FPrimaryKey.Add("CODE", "-1");
   info.FIdentity.Add("ID", "-1");
-  info.FNotNull.Add("NAME", "-1");  // not carried over
+  info.FNotNull.Add("NAME", "-1");
+  info.FNotNull.Add("FLAG", "0");
   info.FDefaultValues.Add("FLAG", "True");
   info.FDefaultValues.Add("TS", "now");
   info.FDefaultValues.Add("NAME", " it's ");
@@ -80,7 +81,7 @@ TEST(TableCreatorTest, DB2StatementTexts) {
             "\"CODE\" varchar(10) not null ,\r\n"
             "\"FLAG\" smallint DEFAULT 1 ,\r\n"
             "\"TS\" timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
-            "\"NAME\" varchar(255) DEFAULT 'it''s' ,\r\n"
+            "\"NAME\" varchar(255) DEFAULT 'it''s'  not null ,\r\n"
             "\"EMAIL\" varchar(100) not null ,\r\n"
             "CONSTRAINT \"pk_mytable\" PRIMARY KEY(\"ID\",\"CODE\")\r\n"
             ")");
@@ -144,7 +145,7 @@ TEST(TableCreatorTest, SqliteIdentityIsTheRowId) {
             "\"CODE\" varchar(10),\r\n"
             "\"FLAG\" smallint DEFAULT 1 ,\r\n"
             "\"TS\" timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
-            "\"NAME\" varchar(255) DEFAULT 'it''s' ,\r\n"
+            "\"NAME\" varchar(255) DEFAULT 'it''s'  not null ,\r\n"
             "\"EMAIL\" varchar(100) not null \r\n"
             ")");
   EXPECT_EQ(
@@ -152,6 +153,30 @@ TEST(TableCreatorTest, SqliteIdentityIsTheRowId) {
       (std::vector<std::string>{"create unique index \"IX1_orders\" on \"orders\" (\"EMAIL\")",
                                 "create index \"IX2_orders\" on \"orders\" (\"CODE\",\"NAME\")",
                                 "create index \"IX3_orders\" on \"orders\" (\"NAME\",\"EMAIL\")"}));
+}
+
+// A name that reads like a clause is only a name: the key constraint still follows, on both
+// kinds, and a ticked "Not Null" is written whatever the column's name.
+TEST(TableCreatorTest, NamesThatReadLikeClausesChangeNoClause) {
+  RunUnitStartup();
+  TTableInfo info;
+  info.FTableName = "PRIMARY KEY";
+  info.FFieldNames = {"ID PRIMARY KEY", "NOTE"};
+  info.FFieldTypes.Add("ID PRIMARY KEY", "integer");
+  info.FPrimaryKey.Add("ID PRIMARY KEY", "-1");
+  info.FNotNull.Add("NOTE", "-1");
+  const std::string body =
+      "\"ID PRIMARY KEY\" integer not null ,\r\n"
+      "\"NOTE\" varchar(255) not null ,\r\n"
+      "CONSTRAINT \"pk_PRIMARYKEY\" PRIMARY KEY(\"ID PRIMARY KEY\")\r\n)";
+  TDB2TableCreator db2;
+  db2.SetTableInfo(&info);
+  db2.BuildSql();
+  EXPECT_EQ(db2.CreateSql(), "create table \"PRIMARY KEY\" (\r\n" + body);
+  TSqliteTableCreator sqlite;
+  sqlite.SetTableInfo(&info);
+  sqlite.BuildSql();
+  EXPECT_EQ(sqlite.CreateSql(), "create table \"PRIMARY KEY\" (\r\n" + body);
 }
 
 // A scripted dialog that records what the command hands it.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "base/Log.h"
+#include "base/StrUtils.h"
 #include "source/SourceCaches.h"
 #include "source/json/JsonErrors.h"
 #include "source/json/JsonParser.h"
@@ -77,6 +79,20 @@ TEST(JsonFormatDetectorTest, TellsTheLayoutsApart) {
       {"PrettySingleObject", "{\n \"a\": 1\n}\n", TLayout::Whole, "{}", 1},
       {"TopLevelArray", "[{\"a\":1},\n{\"a\":2}]\n", TLayout::Whole, "[]", 1},
       {"Empty", "", TLayout::OneLine, "{}", 0},
+      // Whole documents whose first lines look like records at their ends.
+      {"DocumentHeadLikeARecord", "{\"meta\":{\"v\":1},\n\"data\":[\n{\"a\":1},\n{\"a\":2}\n]}\n",
+       TLayout::Whole, "{}", 1},
+      {"DocumentRecordsRunOnFromTheHead",
+       "{\"meta\":{\"v\":1},\"data\":[{\"a\":1},\n{\"a\":2},\n{\"a\":3},\n{\"a\":4},\n{\"a\":5}]}"
+       "\n",
+       TLayout::Whole, "{}", 1},
+      {"UnindentedNestedDocument", "{\n\"a\": [\n{\n\"x\": 1\n},\n{\n\"x\": 2\n}\n]\n}\n",
+       TLayout::Whole, "{}", 1},
+      {"BrokenSecondRecord", "{\"a\":1}\n{\"a\":{\"b\":1}\n{\"a\":3}\n", TLayout::OneLine, "[]", 3},
+      {"BracesInStrings", "{\"a\":\"}{\"}\n{\"a\":\"\\\"}\",\"b\":[1]}\n", TLayout::OneLine, "[]",
+       2},
+      {"MultiLineNested", "{\n\"a\": {\n\"b\": \"}\"\n},\n\"c\": 1\n}\n{\n\"a\": {\n}\n}\n",
+       TLayout::MultiLine, "[]", 2},
   };
   TempDir dir;
   TJsonFormatDetector& detector = TSourceCaches::Process().FormatDetector();
@@ -119,6 +135,15 @@ TEST(JsonFormatDetectorTest, ReadsOnlyTheHeadOfABigFile) {
   EXPECT_LE(detector.LastBytesRead(), TJsonFormatDetector::HeadBytes);
   EXPECT_EQ(detector.GetRootMarker(wide), "{}");
   EXPECT_LE(detector.LastBytesRead(), TJsonFormatDetector::HeadBytes);
+
+  // A record longer than the head after a short one: still one record per line.
+  const std::string longRecord = dir.File("long-record.json");
+  WriteWholeFile(longRecord, "{\"a\":1}\n{\"a\":\"" +
+                                 std::string(std::size_t(TJsonFormatDetector::HeadBytes), 'x') +
+                                 "\"}\n{\"a\":3}\n");
+  EXPECT_TRUE(detector.IsOneLineFormat(longRecord));
+  const auto reader = detector.CreateObjectReader(longRecord);
+  EXPECT_EQ(reader->RecordCount(), 3);
 }
 
 TEST(OneLineJsonObjectReaderTest, SkipsBlankLinesAndLeadingComments) {
@@ -212,6 +237,26 @@ TEST(MultipleLineJsonObjectReaderTest, CountsRecordsOfUnevenLengthExactly) {
   reader.GotoRecord(1);
   EXPECT_EQ(reader.GetRecordLineNo(), 6);
   EXPECT_EQ(ParseJsonText(reader.RecordText())->Root().MemberByName("name").AsText(), "b");
+}
+
+// Without indentation the elements of an array inside a record open and close on lines of
+// their own, like records: they stay in their record. A record left open one level is still
+// cut where the next record opens.
+TEST(MultipleLineJsonObjectReaderTest, UnindentedArraysOfObjectsStayInTheirRecord) {
+  TempDir dir;
+  const std::string file = dir.File("nested.json");
+  WriteWholeFile(file,
+                 "{\n\"a\": \"x\"\n}\n"
+                 "{\n\"a\": \"y\",\n\"b\": [\n{\n\"x\": 1\n},\n{\n\"x\": 2\n}\n]\n}\n"
+                 "{\n\"a\": {\n\"open\": 1\n}\n"
+                 "{\n\"a\": \"z\"\n}\n");
+  TMultipleLineJsonObjectReader reader(file);
+  ASSERT_EQ(reader.RecordCount(), 4);
+  const std::vector<std::string> texts = AllRecords(reader);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(ParseJsonText(texts[1])->Root().MemberByName("b").Count(), 2u);
+  EXPECT_THROW(ParseJsonText(texts[2]), EdwsJSONParseError);
+  EXPECT_EQ(ParseJsonText(texts[3])->Root().MemberByName("a").AsText(), "z");
 }
 
 TEST(MultipleLineJsonObjectReaderTest, BrokenAndUnfinishedRecords) {
@@ -321,6 +366,38 @@ TEST(WholeJsonObjectReaderTest, CleanJsonText) {
     const std::string file = dir.File(std::string(c.Name) + ".json");
     WriteWholeFile(file, c.Content);
     EXPECT_EQ(CleanJsonText(file), c.Cleaned);
+  }
+}
+
+// A file cut short while it is read: the records past its new end are an error, never empty
+// rows read from beyond the end.
+TEST(JsonRecordReadersTest, AFileThatShrinksWhileReadEndsWithAnError) {
+  TempDir dir;
+  std::string oneLine, multiLine;
+  for (int i = 0; i < 100000; ++i) {
+    oneLine += "{\"id\":" + std::to_string(i) + "}\n";
+    multiLine += "{\n\"id\": " + std::to_string(i) + "\n}\n";
+  }
+  for (const auto& [name, text] :
+       {std::pair{"one.json", oneLine}, std::pair{"multi.json", multiLine}}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.File(name);
+    WriteWholeFile(file, text);
+    const auto reader = TSourceCaches::Process().FormatDetector().CreateObjectReader(file);
+    ASSERT_EQ(reader->RecordCount(), 100000);
+    ASSERT_EQ(::truncate(file.c_str(), 300000), 0);
+    std::int64_t read = 0;
+    const std::string error = test::ErrorOf([&] {
+      while (reader->HasNextRecord()) {
+        reader->ReadNext();
+        ASSERT_FALSE(TrimView(reader->RecordText()).empty()) << "an empty record at " << read;
+        ++read;
+      }
+    });
+    EXPECT_LT(read, 100000);
+    EXPECT_EQ(error, "The file \"" + file + "\" ends after " + std::to_string(reader->ReadCount()) +
+                         " of the 100000 records counted when it was opened: it was changed while "
+                         "read.");
   }
 }
 

@@ -226,5 +226,20 @@ TEST(BlockTextReaderTest, OpenMissingFileRaisesFileError) {
   }
 }
 
+TEST(BlockTextReaderTest, Utf32IsRefusedByItsMark) {
+  TempDir dir;
+  using namespace std::string_literals;
+  for (const auto& [name, bytes] : {std::pair{"le.json", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s},
+                                    std::pair{"be.json", "\0\0\xFE\xFF\0\0\0{\0\0\0}"s}}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.File(name);
+    WriteWholeFile(file, bytes);
+    TBlockTextReader reader;
+    EXPECT_EQ(test::ErrorOf([&] { reader.Open(file); }),
+              "The file \"" + file +
+                  "\" is UTF-32 text, which can not be read: save it as UTF-8 or UTF-16.");
+  }
+}
+
 }  // namespace
 }  // namespace lumbrix

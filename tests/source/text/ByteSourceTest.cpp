@@ -119,5 +119,35 @@ TEST(ByteSourceTest, ACutOrCorruptStreamGivesItsContentFirstThenNamesFileAndPosi
   }
 }
 
+// Both decoders share one rule: the content before a fault first, then the fault on every
+// read that follows, with the same text and the content counted once.
+TEST(ByteSourceTest, TheFaultComesAfterItsContentAndOnEveryLaterRead) {
+  TempDir dir;
+  const std::string text = Lines(20000);
+  const std::string gz = test::GzipText(text);
+  const std::string zst = test::ZstdText(text);
+  for (const auto& [name, bytes] : {std::pair{"cut.gz", gz.substr(0, gz.size() / 2)},
+                                    std::pair{"cut.zst", zst.substr(0, zst.size() / 2)}}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.File(name);
+    WriteWholeFile(file, bytes);
+    auto source = OpenByteSource(file);
+    std::string content(text.size(), '\0');
+    std::size_t got = 0;
+    const std::string none = ErrorOf([] {});
+    std::string first = none;
+    for (int reads = 0; first == none && reads < 1000; ++reads) {
+      first = ErrorOf([&] { got += source->Read(content.data() + got, content.size() - got); });
+    }
+    EXPECT_GT(got, 0u);
+    EXPECT_EQ(content.substr(0, got), text.substr(0, got));
+    EXPECT_EQ(source->Delivered(), std::int64_t(got));
+    EXPECT_NE(first.find(" after " + std::to_string(got) + " bytes of content."), std::string::npos)
+        << first;
+    EXPECT_EQ(ErrorOf([&] { source->Read(content.data(), 1); }), first);
+    EXPECT_EQ(source->Delivered(), std::int64_t(got));
+  }
+}
+
 }  // namespace
 }  // namespace lumbrix
