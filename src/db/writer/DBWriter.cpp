@@ -276,21 +276,20 @@ void TUniDBWriter::RollbackUncommitted() {
 }
 
 void TUniDBWriter::AfterWork() {
-  // The work ends also when its last commit fails: what DoBeforeWork set up is undone. Both
-  // are taken first, so a failing commit is not tried again by a later AfterWork.
-  const std::unique_ptr<TChildTableWriter> children = std::move(FChildWriter);
-  std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+  // The work ends also when its last commit fails: what DoBeforeWork set up is undone. The
+  // writers stay until the next work then, because the converter still asks them what the
+  // refused commit took with it (the converter never calls AfterWork twice for one work).
   try {
-    if (children)
-      children->Finish();
-    if (executor)
-      executor->Finish();
+    if (FChildWriter)
+      FChildWriter->Finish();
+    if (FExecutor)
+      FExecutor->Finish();
   } catch (...) {
-    executor.reset();
     DoAfterWork();
     throw;
   }
-  executor.reset();
+  FChildWriter.reset();
+  FExecutor.reset();
   DoAfterWork();
 }
 
