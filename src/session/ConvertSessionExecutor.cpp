@@ -260,6 +260,9 @@ void TConvertSessionExecutor::OutputSummary(const std::string& itemWord, int rea
 void TConvertSessionExecutor::Stop() {
   FStopRequested = true;
   FConverter->Stop();
+  // Rows written on another thread may still be on their way: their errors come before the
+  // line, as when every row is written at once.
+  FConverter->SettleKeptRows();
   Output("Stopped");
 }
 

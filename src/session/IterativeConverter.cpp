@@ -1,5 +1,6 @@
 #include "session/IterativeConverter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/Errors.h"
@@ -178,7 +179,8 @@ bool TGridDataConverter::IsLastOfWork() const {
 void TGridDataConverter::StartConvert() {
   TIterativeConverter::StartConvert();
   FWriterConnectionLost = false;
-  FKeptCount = 0;
+  FSettleError = nullptr;
+  ForgetKeptRows();
   FPastErrorLimit = false;
   try {
     if (IsFirstOfWork() || FOpenWorkWriter != FDataWriter) {
@@ -207,6 +209,8 @@ void TGridDataConverter::EndWriterWork() {
 void TGridDataConverter::EndConvert() {
   // Kept rows belong to this item's bad-row file and figures, also when the work goes on.
   try {
+    if (FSettleError)
+      std::rethrow_exception(std::exchange(FSettleError, nullptr));
     FlushKeptRows(false);
     // Rows past the limit were read but dropped: the loop ran on to the end without saying.
     if (FPastErrorLimit && !FErrorLimitReported)
@@ -285,7 +289,19 @@ bool TGridDataConverter::HasNext() {
 }
 
 void TGridDataConverter::Next() {
+  if (FSettleError)
+    std::rethrow_exception(std::exchange(FSettleError, nullptr));
   StepOverUnparsedRecords([this] { FDataReader->Next(); });
+}
+
+void TGridDataConverter::SettleKeptRows() {
+  if (FKeptCount == 0 || FSettleError)
+    return;
+  try {
+    FlushKeptRows(false);
+  } catch (...) {
+    FSettleError = std::current_exception();
+  }
 }
 
 template <class TStep>
@@ -413,9 +429,14 @@ void TGridDataConverter::RecordWriteError(const std::exception& error, const std
 }
 
 void TGridDataConverter::KeepRecord() {
-  if (FKeptCount == FKept.size())
+  if (FKeptCount == FKept.size()) {
+    // Full: the oldest entry moves to the front, so that the new one goes at the end.
+    std::rotate(FKept.begin(), FKept.begin() + static_cast<std::ptrdiff_t>(FKeptFirst),
+                FKept.end());
+    FKeptFirst = 0;
     FKept.emplace_back();
-  TKeptRecord& kept = FKept[FKeptCount++];
+  }
+  TKeptRecord& kept = KeptAt(FKeptCount++);
   kept.Position = FDataReader->GetPositionText();
   kept.Values.resize(static_cast<std::size_t>(FColumnCount));
   for (int i = 0; i < FColumnCount; ++i)
@@ -423,7 +444,7 @@ void TGridDataConverter::KeepRecord() {
 }
 
 bool TGridDataConverter::RecordFailed(std::size_t pending, const std::exception& error) {
-  const TKeptRecord& kept = FKept[pending];
+  const TKeptRecord& kept = KeptAt(pending);
   if (FStatus.ErrorCount < 20)
     Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + kept.Position + ": " +
                    error.what());
@@ -436,8 +457,13 @@ bool TGridDataConverter::RecordFailed(std::size_t pending, const std::exception&
   return !ErrorLimitExceeded();
 }
 
+void TGridDataConverter::FirstRecordsSettled(std::size_t count) {
+  FKeptFirst = (FKeptFirst + count) % std::max<std::size_t>(FKept.size(), 1);
+  FKeptCount -= count;
+}
+
 void TGridDataConverter::RecordsSettled(std::size_t dropped) {
-  FKeptCount = 0;
+  ForgetKeptRows();
   if (dropped > 0) {
     FDroppedRows += static_cast<std::int64_t>(dropped);
     FStatus.ConvertedRows -= static_cast<std::int64_t>(dropped);
@@ -446,8 +472,16 @@ void TGridDataConverter::RecordsSettled(std::size_t dropped) {
 }
 
 bool TGridDataConverter::FlushKeptRows(bool rowError) {
-  if (FKeptCount > 0)
-    FDataWriter->FlushWrites();
+  if (FKeptCount > 0) {
+    try {
+      FDataWriter->FlushWrites();
+    } catch (const std::exception& e) {
+      // Fatal to the work, wherever the rows are sent from: the open transaction's rows are
+      // gone, and no later flush may find them kept.
+      LoseUncommittedRows(e, false);
+      throw;
+    }
+  }
   if (!FPastErrorLimit && !(rowError && ErrorLimitExceeded()))
     return false;
   if (rowError) {
@@ -464,7 +498,7 @@ void TGridDataConverter::LoseUncommittedRows(const std::exception& error, bool c
   // it failed, but the loop has not counted it yet.
   if (currentRowKept)
     ++FStatus.ConvertedRows;
-  FKeptCount = 0;
+  ForgetKeptRows();
   UncountUncommittedRows();
   FDataWriter->RollbackUncommitted();
 }

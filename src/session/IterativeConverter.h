@@ -99,6 +99,10 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
   bool HasOpenWork() const { return FOpenWorkWriter != nullptr; }
   // The last item failed because the writer's connection is gone.
   bool WriterConnectionLost() const { return FWriterConnectionLost; }
+  // Between rows (a stop request from the message processing): lets the writer report every
+  // row handed over so far, so that what is reported next comes after their errors. A
+  // failure that ends the work is raised from the loop's next step.
+  void SettleKeptRows();
 
  protected:
   void Init() override;
@@ -135,6 +139,7 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
 
   bool RecordFailed(std::size_t pending, const std::exception& error) override;
   void RecordsSettled(std::size_t dropped) override;
+  void FirstRecordsSettled(std::size_t count) override;
   void KeepRecord();
   // Sends the kept rows. True when a row error found now is past the error limit and must
   // not be recorded (the rows before it exceeded the limit).
@@ -148,11 +153,15 @@ class TGridDataConverter : public TIterativeConverter, private TWriteOutcomeSink
     std::string Position;
     std::vector<std::string> Values;
   };
-  // Entries are reused; FKeptCount of them are live.
+  // A ring of reused entries: FKeptCount live ones from FKeptFirst on, oldest first.
   std::vector<TKeptRecord> FKept;
+  std::size_t FKeptFirst = 0;
   std::size_t FKeptCount = 0;
+  TKeptRecord& KeptAt(std::size_t pending) { return FKept[(FKeptFirst + pending) % FKept.size()]; }
+  void ForgetKeptRows() { FKeptFirst = FKeptCount = 0; }
   bool FPastErrorLimit = false;
   bool FWriterConnectionLost = false;
+  std::exception_ptr FSettleError;
 
   TConvertItem* FConvertItem = nullptr;
   int FColumnCount = 0;

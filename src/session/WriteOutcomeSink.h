@@ -16,6 +16,11 @@ class TWriteOutcomeSink {
   // Every record taken so far is written or failed, except the last `dropped` ones, which
   // were dropped unsent.
   virtual void RecordsSettled(std::size_t dropped) = 0;
+  // The first `count` records taken since the last report are written or failed; the records
+  // after them still wait. The report ends there: records are counted from 0 after them. A
+  // writer that sends records on another thread tells this while it takes further records;
+  // a sink that keeps nothing per record may leave it as it is.
+  virtual void FirstRecordsSettled(std::size_t /*count*/) {}
 };
 
 }  // namespace lumbrix

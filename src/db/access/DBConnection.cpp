@@ -30,6 +30,7 @@ void TDBConnection::Disconnect() {
   for (TDBQuery* q : FQueries)
     q->ReleaseDriverStatement();
   std::unique_ptr<TDBDriverConnection> driver = std::move(FDriver);
+  FInBulkWrite = false;
   if (FInTransaction) {
     FInTransaction = false;
     driver->Rollback();
@@ -38,6 +39,20 @@ void TDBConnection::Disconnect() {
 
 std::string TDBConnection::ServerVersion() {
   return Driver().ServerVersion();
+}
+
+void TDBConnection::BeginBulkWrite() {
+  if (!FDriver || FInTransaction || FInBulkWrite)
+    return;
+  FDriver->BeginBulkWrite();
+  FInBulkWrite = true;
+}
+
+void TDBConnection::EndBulkWrite() {
+  if (!FDriver || !FInBulkWrite)
+    return;
+  FInBulkWrite = false;
+  FDriver->EndBulkWrite();
 }
 
 void TDBConnection::StartTransaction() {

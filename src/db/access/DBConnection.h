@@ -25,7 +25,8 @@ class TDBQuery;
 //   ConnectionString ODBC: a complete connection string, used as it stands.
 //   ArraySize        DB2: records per parameter array of the database writer (absent or 0:
 //                    the commit interval; 1: one record at a time).
-// Main thread only; one connection is not shared between threads.
+// One thread at a time: a database writer may hand the connection to its writing thread for
+// the length of a work, never using it itself meanwhile.
 class TDBConnection {
  public:
   TDBConnection() = default;
@@ -80,6 +81,12 @@ class TDBConnection {
   void Rollback();
   bool InTransaction() const { return FInTransaction; }
 
+  // See TDBDriverConnection::BeginBulkWrite. Nothing is changed inside a transaction (a
+  // journal cannot change there) nor when not connected; EndBulkWrite undoes only what the
+  // last BeginBulkWrite changed.
+  void BeginBulkWrite();
+  void EndBulkWrite();
+
   // Whether queries take parameter arrays (TDBQuery::ExecuteArray); false when not
   // connected.
   bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
@@ -93,6 +100,7 @@ class TDBConnection {
   TDBConnectParams FParams;
   bool FLoginPrompt = false;
   bool FInTransaction = false;
+  bool FInBulkWrite = false;
   std::unique_ptr<TDBDriverConnection> FDriver;
   std::vector<TDBQuery*> FQueries;
 };

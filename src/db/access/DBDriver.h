@@ -73,6 +73,12 @@ class TDBDriverConnection {
   // while the connection lives; does nothing when no statement runs.
   virtual void Interrupt() {}
   virtual std::unique_ptr<TDBDriverStatement> CreateStatement() = 0;
+  // Settings for a long run of writes in many transactions (an import): commits that need
+  // not each wait for the disk, as far as the kind can give that without losing a committed
+  // transaction to a killed program. Called outside a transaction; EndBulkWrite puts back
+  // what BeginBulkWrite changed and raises when it cannot (the data is committed then).
+  virtual void BeginBulkWrite() {}
+  virtual void EndBulkWrite() {}
   // Whether statements take parameter arrays (ExecuteArray).
   virtual bool SupportsParamArrays() const { return false; }
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are

@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 #include "base/StrUtils.h"
+#include "db/access/DBParamArray.h"
 #include "db/access/MetaDataNames.h"
 #include "db/access/SqlText.h"
 
@@ -38,6 +44,41 @@ bool IsBlankSql(std::string_view text) {
     ++i;
   }
   return true;
+}
+
+// File systems shared over a network, where SQLite's write-ahead log cannot work: its index
+// lives in shared memory that only processes of one host share.
+bool IsNetworkFileSystem(const std::string& fileName) {
+  struct statfs fs {};
+  if (statfs(fileName.c_str(), &fs) != 0)
+    return true;  // Unknown: assumed shared, which only costs speed.
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x564CUL:      // NCP
+    case 0x01021997UL:  // 9P
+    case 0x5346414FUL:  // AFS
+    case 0x73757245UL:  // Coda
+    case 0x00C36400UL:  // Ceph
+    case 0x01161970UL:  // GFS2
+    case 0x7461636FUL:  // OCFS2
+    case 0x0BD00BD0UL:  // Lustre
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A name beside the database (its "-wal" or "-shm") that is anything but a regular file or
+// absent: a planted link, which SQLite would refuse half-way through the import.
+bool IsOddSideFile(const std::string& name) {
+  struct stat st {};
+  if (lstat(name.c_str(), &st) != 0)
+    return false;
+  return !S_ISREG(st.st_mode);
 }
 
 std::string IntText(std::int64_t v) {
@@ -131,6 +172,28 @@ class TSqliteStatement : public TDBDriverStatement {
     return false;
   }
 
+  // One step per row: SQLite has no faster way, and a failing row raises with no row after
+  // it run, so that a caller sending one row at a time knows exactly what took effect.
+  void ExecuteArray(const TDBParamArray& rows, std::size_t first, std::size_t count) override {
+    if (FCursorOpen)
+      sqlite3_reset(FStmt);
+    FCursorOpen = false;
+    FPendingRow = false;
+    const std::size_t bound =
+        std::min(static_cast<std::size_t>(sqlite3_bind_parameter_count(FStmt)), rows.ParamCount());
+    for (std::size_t row = first; row < first + count; ++row) {
+      for (std::size_t i = 0; i < bound; ++i)
+        BindCell(static_cast<int>(i) + 1, rows, rows.Cell(row, i));
+      const int rc = sqlite3_step(FStmt);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(FStmt);
+        RaiseSqlite(FDb, rc);
+      }
+      sqlite3_reset(FStmt);
+    }
+    FRowsAffected = -1;
+  }
+
   std::int64_t RowsAffected() override { return FRowsAffected; }
 
   std::vector<TDBField> DescribeFields() override {
@@ -219,6 +282,42 @@ class TSqliteStatement : public TDBDriverStatement {
       RaiseSqlite(FDb, rc, "Parameter '" + p.Name() + "'");
   }
 
+  // As Bind does for a parameter holding the cell's value.
+  void BindCell(int index, const TDBParamArray& rows, const TDBParamArray::TCell& cell) {
+    int rc;
+    if (cell.IsNull) {
+      rc = sqlite3_bind_null(FStmt, index);
+    } else {
+      switch (cell.Slot) {
+        case TDBParam::TSlot::Int:
+          rc = sqlite3_bind_int64(FStmt, index, cell.Int);
+          break;
+        case TDBParam::TSlot::Float:
+          rc = sqlite3_bind_double(FStmt, index, cell.Float);
+          break;
+        case TDBParam::TSlot::DateTime: {
+          TDBParam p("");
+          p.SetDataType(cell.DataType);
+          p.SetAsDateTime(cell.DateTime);
+          const std::string text = p.AsText();
+          rc = sqlite3_bind_text(FStmt, index, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          // The array's texts stay unchanged until the rows are sent.
+          const std::string_view t = rows.Text(cell);
+          if (IsBinaryType(cell.DataType))
+            rc = sqlite3_bind_blob64(FStmt, index, t.data(), t.size(), SQLITE_STATIC);
+          else
+            rc = sqlite3_bind_text64(FStmt, index, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+      }
+    }
+    if (rc != SQLITE_OK)
+      RaiseSqlite(FDb, rc, "Parameter " + std::to_string(index));
+  }
+
   void ReadValue(int col, TDBField& field) {
     switch (sqlite3_column_type(FStmt, col)) {
       case SQLITE_NULL:
@@ -273,6 +372,9 @@ class TSqliteConnection : public TDBDriverConnection {
   }
   ~TSqliteConnection() override { sqlite3_close_v2(FDb); }
 
+  void BeginBulkWrite() override;
+  void EndBulkWrite() override;
+
   void Interrupt() override { sqlite3_interrupt(FDb); }
 
   // Raises for a missing file that may not be created.
@@ -300,9 +402,16 @@ class TSqliteConnection : public TDBDriverConnection {
   std::unique_ptr<TDBDriverStatement> CreateStatement() override {
     return std::make_unique<TSqliteStatement>(FDb);
   }
+  bool SupportsParamArrays() const override { return true; }
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) override;
 
  private:
+  std::string PragmaText(const std::string& sql) {
+    TSqliteStmt stmt(FDb, sql.c_str());
+    return stmt.Step() ? LowerCase(stmt.Text(0)) : std::string();
+  }
+  bool CanUseWriteAheadLog();
+
   void Exec(const char* sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(FDb, sql, nullptr, nullptr, &error);
@@ -320,7 +429,67 @@ class TSqliteConnection : public TDBDriverConnection {
                   bool withColumns);
 
   sqlite3* FDb = nullptr;
+  // What BeginBulkWrite changed, to be put back; empty when unchanged.
+  std::string FSavedJournalMode;
+  std::string FSavedSynchronous;
 };
+
+// Only a database file of our own host, not opened read-only, without anything planted
+// beside it.
+bool TSqliteConnection::CanUseWriteAheadLog() {
+  const char* file = sqlite3_db_filename(FDb, "main");
+  if (!file || !*file || sqlite3_db_readonly(FDb, "main") != 0)
+    return false;
+  const std::string name(file);
+  return !IsNetworkFileSystem(name) && !IsOddSideFile(name + "-wal") &&
+         !IsOddSideFile(name + "-shm");
+}
+
+// A rollback journal is written, synced and deleted at every commit. In the write-ahead log
+// with synchronous=NORMAL a commit is an append to the log that the operating system keeps:
+// a killed program loses nothing committed, and the log is synced at each checkpoint and when
+// the journal mode is put back. A power loss may take the last commits before a checkpoint,
+// never the database's soundness.
+void TSqliteConnection::BeginBulkWrite() {
+  FSavedJournalMode.clear();
+  FSavedSynchronous.clear();
+  std::string mode = PragmaText("PRAGMA main.journal_mode");
+  if (mode != "wal") {
+    if (!CanUseWriteAheadLog())
+      return;
+    if (PragmaText("PRAGMA main.journal_mode=WAL") != "wal")
+      return;
+    FSavedJournalMode = mode;
+  }
+  const std::string synchronous = PragmaText("PRAGMA main.synchronous");
+  // 0 OFF and 1 NORMAL sync no more than NORMAL does.
+  if (synchronous != "0" && synchronous != "1") {
+    Exec("PRAGMA main.synchronous=NORMAL");
+    FSavedSynchronous = synchronous;
+  }
+}
+
+// Leaving the log checkpoints it into the database and deletes it, so that the file is again
+// what it was for other programs (one that cannot read a log, or a read-only copy).
+void TSqliteConnection::EndBulkWrite() {
+  const std::string synchronous = std::exchange(FSavedSynchronous, {});
+  const std::string mode = std::exchange(FSavedJournalMode, {});
+  if (!synchronous.empty())
+    Exec(("PRAGMA main.synchronous=" + synchronous).c_str());
+  if (mode.empty())
+    return;
+  const std::string stays =
+      "The database stays in journal mode WAL (it was in journal mode " + UpperCase(mode) + ")";
+  std::string now;
+  try {
+    now = PragmaText("PRAGMA main.journal_mode=" + mode);
+  } catch (const EDBError& e) {
+    // Leaving the log needs the database to itself: another program is reading it.
+    throw EDBError(stays + ": " + e.what(), e.SqlState(), e.NativeError());
+  }
+  if (now != mode)
+    throw EDBError(stays + ".");
+}
 
 std::vector<TSqliteConnection::TTableRef> TSqliteConnection::FindTables(const TNameValueList& r) {
   std::string schema = r.Value("TABLE_SCHEMA");

@@ -1,11 +1,15 @@
 #include "db/writer/DBWriter.h"
 
+#include <cstdlib>
+
 #include "base/Errors.h"
+#include "base/Log.h"
 #include "db/access/DBConnection.h"
 #include "db/access/DBQuery.h"
 #include "db/access/DBTypes.h"
 #include "db/sql/SqlCreator.h"
 #include "db/writer/ArrayExecutor.h"
+#include "db/writer/PipelineExecutor.h"
 #include "db/writer/WriteExecutor.h"
 #include "source/reader/TableStruct.h"
 
@@ -60,6 +64,10 @@ class TUniDBWriter::TOutcomeCounter : public TWriteOutcomeSink {
     FWriter.FRecordIndex -= static_cast<int>(dropped);
     if (FWriter.FOutcomeSink)
       FWriter.FOutcomeSink->RecordsSettled(dropped);
+  }
+  void FirstRecordsSettled(std::size_t count) override {
+    if (FWriter.FOutcomeSink)
+      FWriter.FOutcomeSink->FirstRecordsSettled(count);
   }
 
  private:
@@ -135,6 +143,10 @@ void TUniDBWriter::BeforeWork() {
   } else if (FExecutorKind == "array") {
     FExecutor = std::make_unique<TArrayExecutor>();
     // Without a sink nobody would hear of a kept record's failure: one by one then.
+    if (FOutcomeSink)
+      FExecutor->SetOutcomeSink(FOutcomeCounter.get());
+  } else if (FExecutorKind == "pipeline") {
+    FExecutor = std::make_unique<TPipelineExecutor>();
     if (FOutcomeSink)
       FExecutor->SetOutcomeSink(FOutcomeCounter.get());
   } else
@@ -219,15 +231,49 @@ void TUniDBWriter::RollbackUncommitted() {
 }
 
 void TUniDBWriter::AfterWork() {
-  if (FExecutor) {
-    FExecutor->Finish();
-    FExecutor.reset();
+  // The work ends also when its last commit fails: what DoBeforeWork set up is undone.
+  std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+  try {
+    if (executor)
+      executor->Finish();
+  } catch (...) {
+    executor.reset();
+    DoAfterWork();
+    throw;
   }
+  executor.reset();
   DoAfterWork();
 }
 
 std::string TUniDBWriter::GetDescription() {
   return "To Table: " + FSqlCreator->GetQualifiedTableName();
+}
+
+// ---------------------------------------------------------------------------------------
+// TSqliteWriter
+
+// One thread does everything when the environment says LUMBRIX_THREADS=1; otherwise the
+// records are written on a second thread while the next ones are read and converted.
+void TSqliteWriter::ChooseExecutorKind() {
+  const char* threads = std::getenv("LUMBRIX_THREADS");
+  FExecutorKind = threads && Trim(threads) == "1" ? "one_by_one" : "pipeline";
+}
+
+void TSqliteWriter::DoBeforeWork() {
+  if (TDBConnection* connection = Query().Connection())
+    connection->BeginBulkWrite();
+}
+
+void TSqliteWriter::DoAfterWork() {
+  TDBConnection* connection = Query().Connection();
+  if (!connection)
+    return;
+  try {
+    connection->EndBulkWrite();
+  } catch (const std::exception& e) {
+    // Everything is committed; the database is only left in a journal mode it was not in.
+    TLog::GetLogger("Global").Info(std::string("TSqliteWriter.AfterWork: ") + e.what());
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -105,11 +105,14 @@ class TDB2Writer : public TUniDBWriter {
   std::string GetTruncateStatement() const override;
 };
 
-// The embedded SQLite kind: it has no TRUNCATE, so "Replace" empties with DELETE.
+// The embedded SQLite kind: it has no TRUNCATE, so "Replace" empties with DELETE. The work
+// runs with the connection's bulk-write settings (commits that do not wait for the disk).
 class TSqliteWriter : public TUniDBWriter {
  protected:
-  void ChooseExecutorKind() override { FExecutorKind = "one_by_one"; }
+  void ChooseExecutorKind() override;
   std::string GetTruncateStatement() const override { return {}; }
+  void DoBeforeWork() override;
+  void DoAfterWork() override;
 };
 
 }  // namespace lumbrix
