@@ -60,30 +60,6 @@ std::string LowerCase(std::string_view s) {
   return r;
 }
 
-namespace {
-bool IsTrimmed(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-}  // namespace
-
-std::string_view TrimLeftView(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && IsTrimmed(s[b]))
-    ++b;
-  return s.substr(b);
-}
-
-std::string_view TrimRightView(std::string_view s) {
-  std::size_t e = s.size();
-  while (e > 0 && IsTrimmed(s[e - 1]))
-    --e;
-  return s.substr(0, e);
-}
-
-std::string_view TrimView(std::string_view s) {
-  return TrimRightView(TrimLeftView(s));
-}
-
 std::vector<std::string> SplitString(std::string_view s, char delimiter) {
   std::vector<std::string> parts;
   std::size_t start = 0;

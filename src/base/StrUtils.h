@@ -51,9 +51,23 @@ std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 
 // Trim removes spaces and control characters (<= ' ') from both ends, like the platform.
-std::string_view TrimView(std::string_view s);
-std::string_view TrimLeftView(std::string_view s);
-std::string_view TrimRightView(std::string_view s);
+// Inline: every value of an import is trimmed on its way to the database, most of them
+// several times.
+inline std::string_view TrimLeftView(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ')
+    ++b;
+  return std::string_view(s.data() + b, s.size() - b);
+}
+inline std::string_view TrimRightView(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ')
+    --e;
+  return std::string_view(s.data(), e);
+}
+inline std::string_view TrimView(std::string_view s) {
+  return TrimRightView(TrimLeftView(s));
+}
 inline std::string Trim(std::string_view s) {
   return std::string(TrimView(s));
 }

@@ -495,8 +495,8 @@ std::string TSqlCreator::ConvertDate(std::string_view fieldName, std::string_vie
   return text;
 }
 
-std::string TSqlCreator::ConvertDateAt(int index, std::string_view value) {
-  std::string text = FTableStruct->DateParser().ConvertValueText(
+const std::string& TSqlCreator::ConvertDateAt(int index, std::string_view value) {
+  const std::string& text = FTableStruct->DateParser().ConvertValueText(
       value, FDateFormatOf.at(static_cast<std::size_t>(index)));
   if (FTableStruct->DateParser().LastZoneApplied())
     LogZoneOnce(index);

@@ -91,8 +91,9 @@ class TSqlCreator : public TObject {
   // this value, kept for the rest of the run.
   TDateTimeValue ParseDate(int index, std::string_view value);
   std::string ConvertDate(std::string_view fieldName, std::string_view value);
-  // Indexed form for the row loop, with the format the field had at Prepare.
-  std::string ConvertDateAt(int index, std::string_view value);
+  // Indexed form for the row loop, with the format the field had at Prepare. The text is the
+  // date parser's, valid until its next conversion.
+  const std::string& ConvertDateAt(int index, std::string_view value);
 
   // The statement with field `index`'s parameter references replaced by the value as a
   // literal. Only whole references outside quoted text are replaced, so neither a longer

@@ -259,6 +259,12 @@ std::string_view TdwsJSONParserState::PendingName(const TJsonNode& node) const {
 namespace {
 
 constexpr std::size_t kSmallObject = 16;
+// Slots of the duplicate look-up of a small object: a power of two, at least twice the pairs.
+constexpr std::size_t kSmallTable = 64;
+
+inline std::size_t SmallTableSlot(std::uint64_t head, std::size_t length) {
+  return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15ull) >> 58);
+}
 
 // The first (up to) eight bytes of a name as one number. A name in the input copy may be
 // read past its end: the copy is padded with zeros.
@@ -293,15 +299,27 @@ void TdwsJSONParserState::RemoveDuplicateNames(std::size_t first, std::size_t pa
       length[i] = name.size();
       head[i] = NameHead(name, (nodes[2 * i].FInfo & kEscapedText) == 0);
     }
+    // Walking from the last pair back, each name is looked up among the later ones in a
+    // small table over its length and head: one probe per name instead of a comparison with
+    // every later name, which every record of a file paid.
     bool drop[kSmallObject] = {};
-    for (std::size_t i = 0; i + 1 < pairs; ++i) {
-      for (std::size_t j = i + 1; j < pairs; ++j) {
+    std::uint8_t table[kSmallTable] = {};  // pair index + 1; 0 is free
+    for (std::size_t i = pairs; i-- > 0;) {
+      std::size_t slot = SmallTableSlot(head[i], length[i]);
+      for (;;) {
+        const std::uint8_t held = table[slot];
+        if (held == 0) {
+          table[slot] = static_cast<std::uint8_t>(i + 1);
+          break;
+        }
+        const std::size_t j = held - 1u;
         if (length[i] == length[j] && head[i] == head[j] &&
             (length[i] <= 8 || std::memcmp(text[i] + 8, text[j] + 8, length[i] - 8) == 0)) {
           drop[i] = true;
           any = true;
           break;
         }
+        slot = (slot + 1) & (kSmallTable - 1);
       }
     }
     if (!any) {

@@ -68,6 +68,15 @@ std::vector<std::string_view> PatternFragments(std::string_view pattern) {
 }
 
 std::optional<int> ToInt(std::string_view text) {
+  // The groups of a date are digits nearly always: those are read without the general
+  // conversion, which trims and checks signs first.
+  if (!text.empty() && text.size() <= 6 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int number = 0;
+    for (const char c : text)
+      number = number * 10 + (c - '0');
+    return number;
+  }
   const auto value = TryStrToInt64(text);
   if (!value || *value < -1000000 || *value > 1000000)
     return std::nullopt;
@@ -81,6 +90,16 @@ std::optional<int> FractionMilliseconds(std::string_view digits) {
   std::string padded(digits.substr(0, 3));
   padded.resize(3, '0');
   return ToInt(padded);
+}
+
+// The hour of a twelve-hour clock on the twenty-four-hour one.
+int DayPeriodHour(int hour, std::string_view value, std::string_view format) {
+  if (PosText("PM", value) != std::string_view::npos)
+    return hour < 12 ? hour + 12 : hour;
+  if (format.find("AM") != std::string_view::npos &&
+      PosText("AM", value) != std::string_view::npos && hour == 12)
+    return 0;
+  return hour;
 }
 
 }  // namespace
@@ -107,6 +126,9 @@ TDateFormatParser::TDateFormatParser(const TLocaleTexts& locale)
   };
   FEntryTokens.resize(FDetector.EntryCount());
   FEntryHasZone.resize(FDetector.EntryCount());
+  FEntryShapes.reserve(FDetector.EntryCount());
+  for (std::size_t i = 0; i < FDetector.EntryCount(); ++i)
+    FEntryShapes.emplace_back(FDetector.Pattern(i));
   for (std::size_t i = 0; i < FDetector.EntryCount(); ++i)
     FEntryHasZone[i] = HasZoneName(FDetector.FormatName(i));
   for (std::size_t i = 0; i < FDetector.EntryCount(); ++i) {
@@ -238,22 +260,30 @@ const std::vector<std::string>& TDateFormatParser::GetFormatList() {
   return FFormatList;
 }
 
-std::string TDateFormatParser::ConvertValueText(std::string_view value, std::string_view format) {
+const std::string& TDateFormatParser::ConvertValueText(std::string_view value,
+                                                       std::string_view format) {
   FSourceValue = value;
   FValue = value;
   if (FValue.empty())
-    return {};
+    return FValue;
   EnsureFormatNames();
   FRequestedFormat = format;
   FLastZoneApplied = false;
+  bool native = false;
+  bool excel = false;
   // A field left at "Auto Detect" (no sample resolved it) is detected value by value.
-  if (IsDetectRequest(format))
+  if (IsDetectRequest(format)) {
     FFormat = DetectFormat(value);
-  else
+    native = FNativeFormats.contains(FFormat);
+    excel = !native && IsExcelFormat(FFormat);
+  } else {
     FFormat = ResolveFormatName(format);
-  if (FNativeFormats.contains(FFormat))
+    native = FResolvedNative;
+    excel = FResolvedExcel;
+  }
+  if (native)
     ConvertNativeValue();
-  else if (IsExcelFormat(FFormat))
+  else if (excel)
     ConvertExcelValue();
   AdjustValue();
   return FValue;
@@ -267,6 +297,8 @@ const std::string& TDateFormatParser::ResolveFormatName(std::string_view format)
     FResolvedFormat = found != FFormatNames.end() ? found->second : std::string(format);
     FResolvedFrom = format;
     FResolvedValid = true;
+    FResolvedNative = FNativeFormats.contains(FResolvedFormat);
+    FResolvedExcel = !FResolvedNative && IsExcelFormat(FResolvedFormat);
   }
   return FResolvedFormat;
 }
@@ -460,7 +492,8 @@ std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_vi
   // Detection reads values trimmed, unquoted and in upper case; a value it recognised that
   // way is read the same way here.
   std::string subject;
-  if (!FDetector.MatchEntry(index, value, &FGroups)) {
+  const bool shaped = FEntryShapes[index].Read(value, FGroups);
+  if (!shaped && !FDetector.MatchEntry(index, value, &FGroups)) {
     subject = TDateFormatDetector::DetectionSubject(value);
     if (!FDetector.MatchEntry(index, subject, &FGroups))
       return std::nullopt;
@@ -482,13 +515,9 @@ std::optional<TDateTimeValue> TDateFormatParser::TryParseDateTime(std::string_vi
   FLastZoneApplied = parts.ZoneHour.has_value() || FEntryHasZone[index];
 
   int hour = parts.Hour.value_or(0);
-  if (PosText("PM", value) != std::string_view::npos) {
-    if (hour < 12)
-      hour += 12;
-  } else if (format.find("AM") != std::string_view::npos &&
-             PosText("AM", value) != std::string_view::npos && hour == 12) {
-    hour = 0;
-  }
+  // A value read by its shape is digits and separators: it names no half of the day.
+  if (!shaped)
+    hour = DayPeriodHour(hour, value, format);
   const TDateTimeValue local = TDateTimeValue::Encode(
       parts.Year.value_or(1900), parts.Month.value_or(1), parts.Day.value_or(1), hour,
       parts.Minute.value_or(0), parts.Second.value_or(0), parts.Millisecond.value_or(0));

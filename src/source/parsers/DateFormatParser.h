@@ -12,6 +12,7 @@
 #include "base/StrUtils.h"
 #include "source/parsers/DateFormatDetector.h"
 #include "source/parsers/DateLocaleTranslator.h"
+#include "source/parsers/DateShapeReader.h"
 #include "source/parsers/DateTimeValue.h"
 #include "source/parsers/LocaleTexts.h"
 
@@ -56,8 +57,9 @@ class TDateFormatParser : public TObject {
 
   // The value as the database should receive it. `format` is a detector name, a translated
   // name, or "detect per record". Throws EConvertError for a spreadsheet serial beyond the
-  // calendar.
-  std::string ConvertValueText(std::string_view value, std::string_view format);
+  // calendar. The text is the parser's own, valid until its next conversion: a row loop
+  // converts every date into the same buffer.
+  const std::string& ConvertValueText(std::string_view value, std::string_view format);
   // The value read by the pattern of `format`; 1900-01-01 00:00:00.000 when the pattern does
   // not fit. Throws EConvertError when the parts read do not form a valid date-time.
   TDateTimeValue ParseDateTime(std::string_view value, std::string_view format);
@@ -142,15 +144,21 @@ class TDateFormatParser : public TObject {
   std::vector<std::vector<TToken>> FEntryTokens;
   // Per detector entry: its format carries a time zone.
   std::vector<char> FEntryHasZone;
+  // Per detector entry, the reader of its values written at full width, which spares the
+  // pattern engine for the common numeric notations.
+  std::vector<TDateShapeReader> FEntryShapes;
   // Translated format name -> detector's format name; built on first use because the
   // translation is a virtual operation of the subclass.
   std::unordered_map<std::string, std::string, TextHash, TextEqual> FFormatNames;
   std::vector<std::string> FFormatList;
   bool FFormatNamesBuilt = false;
-  // The last format name ResolveFormatName was asked for and what it stands for.
+  // The last format name ResolveFormatName was asked for and what it stands for, with
+  // whether that is a native or a spreadsheet format.
   std::string FResolvedFrom;
   std::string FResolvedFormat;
   bool FResolvedValid = false;
+  bool FResolvedNative = false;
+  bool FResolvedExcel = false;
   // The last format name ClassifyFormat was asked for and its class.
   std::string FClassifiedFrom;
   TFormatKind FClassified;

@@ -128,12 +128,41 @@ std::string TDateTimeValue::FormatDateTime() const {
 }
 
 std::string TDateTimeValue::FormatIso() const {
-  std::string text = FormatDateTime();
-  if (Millisecond != 0) {
-    text += '.';
-    AppendPadded(text, Millisecond, 3);
-  }
+  std::string text;
+  text.reserve(23);
+  AppendIso(text);
   return text;
+}
+
+void TDateTimeValue::AppendIso(std::string& text) const {
+  const bool inRange = Year >= 0 && Year <= 9999 && Month >= 0 && Month <= 99 && Day >= 0 &&
+                       Day <= 99 && Hour >= 0 && Hour <= 99 && Minute >= 0 && Minute <= 99 &&
+                       Second >= 0 && Second <= 99 && Millisecond >= 0 && Millisecond <= 999;
+  if (!inRange) {
+    AppendDate(text, *this);
+    text += ' ';
+    AppendTime(text, *this);
+    if (Millisecond != 0) {
+      text += '.';
+      AppendPadded(text, Millisecond, 3);
+    }
+    return;
+  }
+  // Every field fits its width: written into one buffer and appended at once.
+  char buffer[23] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0',
+                     '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0'};
+  const auto put = [&buffer](std::size_t end, int value, int width) {
+    for (int i = 0; i < width; ++i, value /= 10)
+      buffer[end - 1 - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(4, Year, 4);
+  put(7, Month, 2);
+  put(10, Day, 2);
+  put(13, Hour, 2);
+  put(16, Minute, 2);
+  put(19, Second, 2);
+  put(23, Millisecond, 3);
+  text.append(buffer, Millisecond != 0 ? 23 : 19);
 }
 
 std::string TDateTimeValue::FormatMilliseconds() const {

@@ -29,6 +29,9 @@ struct TDateTimeValue {
   std::string FormatDateTime() const;  // yyyy-mm-dd hh:nn:ss
   // ISO 8601 text YYYY-MM-DD HH:MM:SS, with ".fff" when the milliseconds are not zero.
   std::string FormatIso() const;
+  // Appends the FormatIso text: a converter that keeps one string for all its values writes
+  // each date without allocating.
+  void AppendIso(std::string& text) const;
   // YYYY-MM-DD HH:MM:SS.fff, the milliseconds always written.
   std::string FormatMilliseconds() const;
   // The same moment `minutes` later (earlier when negative). Throws EConvertError when the

@@ -107,7 +107,8 @@ void TSqliteDateFormatParser::AdjustValue() {
   if (!parsed)
     throw EConvertError("'" + SourceValue() + "' is not a valid date and time for the format " +
                         FRequestedFormat);
-  FValue = parsed->FormatIso();
+  FValue.clear();
+  parsed->AppendIso(FValue);
 }
 
 }  // namespace lumbrix

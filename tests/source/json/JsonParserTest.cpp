@@ -98,6 +98,14 @@ TEST(JsonParserTest, AcceptsTheLenientFormsOnPurpose) {
       {"duplicate names: last wins at its own place", "{\"a\":1,\"b\":2,\"a\":3}",
        "{\"b\":2,\"a\":3}"},
       {"duplicate of a container", "{\"x\":{\"y\":1},\"x\":[2]}", "{\"x\":[2]}"},
+      {"long names equal in their first bytes are told apart, three repeats keep the last",
+       R"({"customer_name":1,"customer_city":2,"customer_name":3,"id":4,"customer_name":5})",
+       R"({"customer_city":2,"id":4,"customer_name":5})"},
+      {"sixteen names, an escaped one repeating a plain one",
+       R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"j":10,"k":11,"l":12,)"
+       R"("m":13,"n":14,"o":15,"\u0061":16})",
+       R"({"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"j":10,"k":11,"l":12,"m":13,)"
+       R"("n":14,"o":15,"a":16})"},
       {"lone surrogate becomes U+FFFD", R"(["\uD800x\uDC00"])", R"(["\uFFFDx\uFFFD"])"},
       {"zero character ends the text", std::string("[1]\0garbage", 11), "[1]"},
   };
