@@ -185,19 +185,23 @@ TEST_F(OdbcCliTest, ThirtyTwoBitLibraryRoundTripsLengthsAndIndicators) {
 // Three rows in two runs: the quantity is an integer on one row and a double on the next, so
 // the rows cannot share one binding; within the first run a 32-bit and a 64-bit id share a
 // 64-bit one, and a plain and a non-ASCII name a UTF-16 one.
-std::string InsertArray(TDBConnection& c) {
-  TDBQuery q(&c);
-  q.SetSQL("insert :id, :name, :qty");
+void AppendThreeRows(TDBQuery& q, TDBParamArray& rows) {
   TDBParam& id = q.ParamByName("id");
   TDBParam& name = q.ParamByName("name");
   TDBParam& qty = q.ParamByName("qty");
-  TDBParamArray rows;
   id.SetAsInteger(1), name.SetAsString("plain"), qty.Clear(), qty.SetDataType(ftInteger);
   rows.AppendRow(q.ParamList());
   id.SetAsLargeInt(-5000000000LL), name.SetAsString("\xC3\xA9t\xC3\xA9"), qty.SetAsInteger(7);
   rows.AppendRow(q.ParamList());
   id.SetAsInteger(3), name.Clear(), qty.SetAsFloat(2.5);
   rows.AppendRow(q.ParamList());
+}
+
+std::string InsertArray(TDBConnection& c) {
+  TDBQuery q(&c);
+  q.SetSQL("insert :id, :name, :qty");
+  TDBParamArray rows;
+  AppendThreeRows(q, rows);
   q.ExecuteArray(rows, 0, rows.RowCount());
   q.SetSQL("fake rows");
   q.Open();
@@ -223,16 +227,11 @@ TEST_F(OdbcCliTest, MultiRowStatementsTakeOneArrayRowPerValuesRow) {
   c.Connect();
   TDBQuery q(&c);
   q.SetSQL("insert (:id, :name, :qty), (:id, :name, :qty)");
+  TDBParamArray rows;
+  AppendThreeRows(q, rows);
   TDBParam& id = q.ParamByName("id");
   TDBParam& name = q.ParamByName("name");
   TDBParam& qty = q.ParamByName("qty");
-  TDBParamArray rows;
-  id.SetAsInteger(1), name.SetAsString("plain"), qty.Clear(), qty.SetDataType(ftInteger);
-  rows.AppendRow(q.ParamList());
-  id.SetAsLargeInt(-5000000000LL), name.SetAsString("\xC3\xA9t\xC3\xA9"), qty.SetAsInteger(7);
-  rows.AppendRow(q.ParamList());
-  id.SetAsInteger(3), name.Clear(), qty.SetAsFloat(2.5);
-  rows.AppendRow(q.ParamList());
   q.ExecuteRowGroups(rows, 1, 2);
   rows.Clear();
   id.SetAsInteger(4), name.SetAsString("a much longer name than before"), qty.SetAsInteger(8);
