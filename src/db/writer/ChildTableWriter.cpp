@@ -166,17 +166,8 @@ void TChildTableWriter::NameTables() {
   for (std::size_t i = 0; i < FChildren.TableCount(); ++i) {
     const TChildShape& shape = FChildren.Shape(i);
     auto table = std::make_unique<TTable>();
-    auto stored = FOptions.Tables.find(shape.Path);
-    if (stored == FOptions.Tables.end() || Trim(stored->second).empty()) {
-      // "a_b" and "a.b" would share a name: the later path gets a number.
-      const std::string base = FNames.TableName(FParent.TableName(), shape.Path);
-      std::string name = base;
-      for (int n = 2; IndexOfText(taken, name) >= 0; ++n)
-        name = TChildTableNames::Limit(base + "_" + std::to_string(n));
-      taken.push_back(name);
-      stored = FOptions.Tables.insert_or_assign(shape.Path, name).first;
-    }
-    table->Name = stored->second;
+    table->Name = FNames.Choose(FParent.TableName(), shape.Path, FOptions.Tables, taken);
+    FOptions.Tables.insert_or_assign(shape.Path, table->Name);
     table->Level = shape.Level;
     std::size_t top = i;
     while (FChildren.Shape(top).Parent >= 0)
