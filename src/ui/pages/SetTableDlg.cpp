@@ -118,10 +118,12 @@ QWidget* TSetTableDlg::BuildChildTables() {
   grdChildTables->verticalHeader()->hide();
   grdChildTables->verticalHeader()->setDefaultSectionSize(grdChildTables->fontMetrics().height() +
                                                           8);
+  // The table name takes the room; "Exists" needs only its title.
   const int unit = grdChildTables->fontMetrics().averageCharWidth();
+  QHeaderView* header = grdChildTables->horizontalHeader();
   grdChildTables->setColumnWidth(0, 24 * unit);
-  grdChildTables->setColumnWidth(1, 40 * unit);
-  grdChildTables->horizontalHeader()->setStretchLastSection(true);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
+  grdChildTables->setColumnWidth(2, header->fontMetrics().horizontalAdvance("Exists") + 24);
   grdChildTables->setMaximumHeight(grdChildTables->verticalHeader()->defaultSectionSize() * 5 +
                                    grdChildTables->horizontalHeader()->sizeHint().height() + 4);
   grdChildTables->hide();
