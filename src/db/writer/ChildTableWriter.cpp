@@ -228,6 +228,35 @@ std::string TChildTableWriter::ProposedSql(std::size_t table) const {
   return text;
 }
 
+std::vector<std::string> TChildTableWriter::CreateStatements(std::size_t table) const {
+  TTableInfo info;
+  BuildTableInfo(table, info);
+  FCreator->SetTableInfo(&info);
+  FCreator->BuildSql();
+  std::vector<std::string> statements{FCreator->CreateSql()};
+  for (const std::string& statement : FCreator->IndexSqls())
+    statements.push_back(statement);
+  FCreator->SetTableInfo(nullptr);
+  return statements;
+}
+
+std::vector<TChildTableWriter::TMissingTable> TChildTableWriter::MissingTables(
+    TJsonReader& reader) {
+  if (!FParent.ObjectFactory())
+    throw ELumbrixError("Child tables need a destination database.");
+  FReader = &reader;
+  Learn(reader);
+  ChooseRoot();
+  NameTables();
+  const std::vector<std::string> existing =
+      FParent.ObjectFactory()->GetDictionary().GetTables(FParent.Schema());
+  std::vector<TMissingTable> missing;
+  for (std::size_t i = 0; i < FTables.size(); ++i)
+    if (IndexOfText(existing, FTables[i]->Name) < 0)
+      missing.push_back({FTables[i]->Name, CreateStatements(i)});
+  return missing;
+}
+
 void TChildTableWriter::CheckTables() {
   TDBDictionary& dictionary = FParent.ObjectFactory()->GetDictionary();
   const std::vector<std::string> existing = dictionary.GetTables(FParent.Schema());
@@ -241,14 +270,7 @@ void TChildTableWriter::CheckTables() {
       continue;
     }
     Global().Info("Creating child table " + FTables[i]->Name);
-    TTableInfo info;
-    BuildTableInfo(i, info);
-    FCreator->SetTableInfo(&info);
-    FCreator->BuildSql();
-    std::vector<std::string> statements{FCreator->CreateSql()};
-    for (const std::string& statement : FCreator->IndexSqls())
-      statements.push_back(statement);
-    FCreator->SetTableInfo(nullptr);
+    const std::vector<std::string> statements = CreateStatements(i);
     TDBQuery query(&FConnection);
     query.SetParamCheck(false);
     for (const std::string& statement : statements) {

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -10,15 +12,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "base/StrUtils.h"
 #include "db/destoptions/ChildTableOptions.h"
+#include "db/destoptions/DBTableStruct.h"
 #include "db/dictionary/DBDictionary.h"
 #include "db/dictionary/TableInfo.h"
 #include "db/factory/DBObjectFactory.h"
+#include "db/factory/SqlExecutor.h"
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
 #include "db/writer/ChildTablePreview.h"
+#include "db/writer/ChildTableWriter.h"
 #include "session/SourceOptions.h"
 #include "source/json/JsonReader.h"
 #include "ui/dialogs/CreateTableDlg.h"
@@ -56,31 +62,42 @@ bool Listed(const std::vector<std::string>& tables, const std::string& name) {
                      [&name](const std::string& table) { return SameText(table, name); });
 }
 
+// Calls `use` with the source's JSON reader open on its first records, as the run samples
+// them; false when the source has none (not JSON).
+bool WithSourceReader(TSourceOptions& source, const std::function<void(TJsonReader&)>& use) {
+  source.PrepareReaderForStructure();
+  auto* reader = dynamic_cast<TJsonReader*>(source.DataReader());
+  if (!reader)
+    return false;
+  reader->OpenFirst(
+      static_cast<int>(std::min<std::int64_t>(reader->ColumnSampleRecords(), INT_MAX)));
+  struct TCloser {
+    TJsonReader& Reader;
+    ~TCloser() { Reader.Close(); }
+  } closer{*reader};
+  use(*reader);
+  return true;
+}
+
 // The child tables the run would write; none when the source cannot show them (not JSON, or
 // unreadable: the source page and the run report that).
 std::vector<TChildTablePreview::TEntry> PreviewChildTables(const TChildTableOptions& options,
                                                            TSourceOptions* source,
                                                            TDBObjectFactory* factory,
                                                            const std::string& table) {
+  std::vector<TChildTablePreview::TEntry> tables;
   if (!source || table.empty() || !options.IsActive())
-    return {};
+    return tables;
   try {
-    source->PrepareReaderForStructure();
-    auto* reader = dynamic_cast<TJsonReader*>(source->DataReader());
-    if (!reader)
-      return {};
-    reader->OpenFirst(
-        static_cast<int>(std::min<std::int64_t>(reader->ColumnSampleRecords(), INT_MAX)));
-    struct TCloser {
-      TJsonReader& Reader;
-      ~TCloser() { Reader.Close(); }
-    } closer{*reader};
     const std::unique_ptr<TTableCreator> creator =
         factory ? TDBObjectFactory::CreateTableCreator(factory->GetDBType()) : nullptr;
-    return TChildTablePreview::Tables(options, *reader, table, creator.get());
+    WithSourceReader(*source, [&](TJsonReader& reader) {
+      tables = TChildTablePreview::Tables(options, reader, table, creator.get());
+    });
   } catch (const std::exception&) {
-    return {};
+    tables.clear();
   }
+  return tables;
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBObjectFactory* f
       FScalarArrays(package.cbbScalarArrays),
       FAbsentArray(package.cbbAbsentArray),
       FCreateChildTables(package.chkCreateChildTables),
+      FCreateChildTablesNow(package.btnCreateChildTables),
       FChildTables(package.grdChildTables),
       FFactory(factory) {
   if (FFactory)
@@ -124,6 +142,8 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package, TDBObjectFactory* f
                          [this](QObject* sender) { DoChange(sender); });
   TEventSlot::SetHandler(FCreateChildTables, &QCheckBox::toggled, "OnClick",
                          [this](QObject* sender) { DoChange(sender); });
+  TEventSlot::SetHandler(FCreateChildTablesNow, &QPushButton::clicked, "OnClick",
+                         [this](QObject*) { CreateChildTables(); });
   QObject::connect(FChildTables, &QTableWidget::cellChanged, this,
                    &TDestTableView::ChildNameEdited);
   for (QObject* control :
@@ -138,7 +158,7 @@ void TDestTableView::ShowChildChoices() {
   const bool active = FChildLevels->value() > 0;
   for (QWidget* control :
        {static_cast<QWidget*>(FScalarArrays), static_cast<QWidget*>(FAbsentArray),
-        static_cast<QWidget*>(FCreateChildTables)})
+        static_cast<QWidget*>(FCreateChildTables), static_cast<QWidget*>(FCreateChildTablesNow)})
     control->setEnabled(active);
 }
 
@@ -189,6 +209,64 @@ void TDestTableView::RefreshChildTables() {
     FChildTables->setItem(row, 2, exists);
   }
   FChildTables->setVisible(!tables.empty());
+}
+
+std::vector<TChildTableWriter::TMissingTable> TDestTableView::MissingChildTables() {
+  TChildTableOptions options;
+  GetChildTables(options);
+  TDBTableStruct parent;
+  parent.SetObjectFactory(FFactory);
+  parent.SetSchema(FSchema.toStdString());
+  parent.SetTableName(Table().toStdString());
+  parent.SetLoadType(LoadType().toStdString());
+  parent.SetUpdateKey(UpdateKey().toStdString());
+  parent.FillStruct();
+  TChildTableWriter writer(options, parent, FFactory->GetConnection());
+  std::vector<TChildTableWriter::TMissingTable> missing;
+  WithSourceReader(*FSourceOptions,
+                   [&](TJsonReader& reader) { missing = writer.MissingTables(reader); });
+  return missing;
+}
+
+// The statements are shown before anything runs; the list then shows the tables as they are.
+void TDestTableView::CreateChildTables() {
+  if (!FFactory || !FSourceOptions || Table().isEmpty() || FChildLevels->value() == 0)
+    return;
+  std::vector<TChildTableWriter::TMissingTable> missing;
+  try {
+    const TWaitCursor wait;
+    missing = MissingChildTables();
+  } catch (const std::exception& error) {
+    ShowPageMessage(FCreateChildTablesNow, QString::fromStdString(error.what()));
+    return;
+  }
+  if (missing.empty()) {
+    ShowPageMessage(FCreateChildTablesNow, "Every child table exists.");
+    return;
+  }
+  QStringList names;
+  QString statements;
+  for (const TChildTableWriter::TMissingTable& table : missing) {
+    names << Q(table.Name);
+    for (const std::string& statement : table.Statements)
+      statements += Q(statement) + ";\n";
+  }
+  QMessageBox box(QMessageBox::Question, "Create Child Tables",
+                  "Create the missing child tables?\n" + names.join("\n"),
+                  QMessageBox::Yes | QMessageBox::No, FCreateChildTablesNow->window());
+  box.setObjectName("dlgCreateChildTables");
+  box.setDetailedText(statements);
+  if (box.exec() != QMessageBox::Yes)
+    return;
+  try {
+    const TWaitCursor wait;
+    for (const TChildTableWriter::TMissingTable& table : missing)
+      for (const std::string& statement : table.Statements)
+        FFactory->GetSqlExecutor().Execute(statement);
+  } catch (const std::exception& error) {
+    ShowPageMessage(FCreateChildTablesNow, QString::fromStdString(error.what()));
+  }
+  RefreshChildTables();
 }
 
 void TDestTableView::ChildChoiceChanged(QObject* sender) {

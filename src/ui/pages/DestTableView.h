@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "db/writer/ChildTableWriter.h"
 #include "ui/framework/DataConvertView.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QToolButton;
@@ -74,6 +76,9 @@ class TDestTableView : public TDataConvertView {
 
   // The buttons' actions.
   void CreateNewTable();
+  // "Create Child Tables": the statements the run would create the missing child tables with,
+  // shown, and run when the user agrees.
+  void CreateChildTables();
   void RefreshTables();
 
   // Key columns first (primary key, then single-column unique keys), then the other columns.
@@ -88,6 +93,7 @@ class TDestTableView : public TDataConvertView {
   void LoadTypeChanged(QObject* sender);
   void Refuse(QComboBox* box, const char* message);
   void ShowChildChoices();
+  std::vector<TChildTableWriter::TMissingTable> MissingChildTables();
   void ChildChoiceChanged(QObject* sender);
   void ChildNameEdited(int row, int column);
 
@@ -101,6 +107,7 @@ class TDestTableView : public TDataConvertView {
   QComboBox* FScalarArrays;
   QComboBox* FAbsentArray;
   QCheckBox* FCreateChildTables;
+  QPushButton* FCreateChildTablesNow;
   QTableWidget* FChildTables;
   // By array path: the names the user typed or the session stored; the others are proposed.
   std::map<std::string, std::string> FChildNames;

@@ -108,6 +108,11 @@ QWidget* TSetTableDlg::BuildChildTables() {
   chkCreateChildTables = Named(new QCheckBox("Create Missing Tables", box), "chkCreateChildTables",
                                "Create Missing Tables");
   chkCreateChildTables->setToolTip("The import creates the child tables that do not exist");
+  btnCreateChildTables = Named(new QPushButton("Create Child Tables", box), "btnCreateChildTables",
+                               "Create Child Tables");
+  btnCreateChildTables->setToolTip(
+      "Shows the statements for the missing child tables and runs "
+      "them");
   for (QComboBox* combo : {cbbScalarArrays, cbbAbsentArray})
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -140,6 +145,7 @@ QWidget* TSetTableDlg::BuildChildTables() {
   row->addSpacing(16);
   row->addWidget(chkCreateChildTables);
   row->addStretch();
+  row->addWidget(btnCreateChildTables);
 
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -36,6 +36,7 @@ class TSetTableDlg : public TWizardDlg {
   QComboBox* ScalarArraysBox() const { return cbbScalarArrays; }
   QComboBox* AbsentArrayBox() const { return cbbAbsentArray; }
   QCheckBox* CreateChildTablesBox() const { return chkCreateChildTables; }
+  QPushButton* CreateChildTablesButton() const { return btnCreateChildTables; }
   QTableWidget* ChildTablesGrid() const { return grdChildTables; }
   QTableView* FieldsGrid() const { return grdFields; }
   TFieldMapModel& FieldsModel() const { return *FFieldsModel; }
@@ -57,6 +58,7 @@ class TSetTableDlg : public TWizardDlg {
   QComboBox* cbbScalarArrays;
   QComboBox* cbbAbsentArray;
   QCheckBox* chkCreateChildTables;
+  QPushButton* btnCreateChildTables;
   QTableWidget* grdChildTables;
   QTableView* grdFields;
   TFieldMapModel* FFieldsModel;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -25,6 +26,7 @@ void TDestTableUIPackage::BindComponents(QWidget* owner) {
   cbbScalarArrays = FindRequired<QComboBox>(owner, "cbbScalarArrays");
   cbbAbsentArray = FindRequired<QComboBox>(owner, "cbbAbsentArray");
   chkCreateChildTables = FindRequired<QCheckBox>(owner, "chkCreateChildTables");
+  btnCreateChildTables = FindRequired<QPushButton>(owner, "btnCreateChildTables");
   grdChildTables = FindRequired<QTableWidget>(owner, "grdChildTables");
 }
 

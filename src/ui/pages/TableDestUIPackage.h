@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QToolButton;
@@ -35,6 +36,7 @@ class TDestTableUIPackage : public TPartUIPackage {
   QComboBox* cbbScalarArrays = nullptr;
   QComboBox* cbbAbsentArray = nullptr;
   QCheckBox* chkCreateChildTables = nullptr;
+  QPushButton* btnCreateChildTables = nullptr;
   QTableWidget* grdChildTables = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -518,6 +519,50 @@ TEST_F(SetTableDlgTest, ChildTableChoicesAndAChangedNameSaveAndLoadBack) {
             (QStringList{"tags|shop_tags|Yes", "items|order_lines|No",
                          "items[].lots|" + RunName("items[].lots") + "|No"}));
   EXPECT_EQ(reopened.DestChanges, 0) << "loading reports no change";
+}
+
+TEST_F(SetTableDlgTest, CreateChildTablesShowsTheRunsStatementsAndRunsThemOnRequest) {
+  UseOrders();
+  TTargetPage target(*FDest, FSource);
+  TSetTableDlg& page = target.Page;
+  target.ChooseTable("shop");
+  EXPECT_FALSE(page.CreateChildTablesButton()->isEnabled());
+  page.ChildLevelsBox()->setValue(2);
+  EXPECT_EQ(page.CreateChildTablesButton()->accessibleName(), "Create Child Tables");
+
+  // Appended without an update key, the records need a column for their id: said, nothing
+  // proposed.
+  page.CreateChildTablesButton()->click();
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FMessages[0].contains("needs the column RECORD_ID")) << FMessages[0].toStdString();
+
+  // Keyed by the order id: the two missing tables, declined first, then created.
+  target.ChooseLoadType("Upsert");
+  page.UpdateKeyBox()->setCurrentIndex(page.UpdateKeyBox()->findText("id"));
+  QString question;
+  QString statements;
+  WhenModal<QMessageBox>([&](QMessageBox& box) {
+    question = box.text();
+    box.button(QMessageBox::No)->click();
+  });
+  page.CreateChildTablesButton()->click();
+  EXPECT_EQ(question, "Create the missing child tables?\nshop_items\nshop_items_lots");
+  EXPECT_EQ(target.ChildTables()[1], "items|shop_items|No");
+  WhenModal<QMessageBox>([&](QMessageBox& box) {
+    statements = box.detailedText();
+    box.button(QMessageBox::Yes)->click();
+  });
+  page.CreateChildTablesButton()->click();
+  EXPECT_TRUE(statements.contains("shop_items_lots")) << statements.toStdString();
+  EXPECT_TRUE(statements.contains("ROOT_id")) << statements.toStdString();
+  EXPECT_EQ(target.ChildTables(), (QStringList{"tags|shop_tags|Yes", "items|shop_items|Yes",
+                                               "items[].lots|shop_items_lots|Yes"}));
+  FDatabase->Exec(
+      "insert into shop_items_lots (ROOT_id, IDX1, IDX2, lot, n) values (1, 0, 0, 'L', 1)");
+
+  page.CreateChildTablesButton()->click();
+  EXPECT_EQ(FMessages.size(), 2);
+  EXPECT_EQ(FMessages.back(), "Every child table exists.");
 }
 
 }  // namespace
