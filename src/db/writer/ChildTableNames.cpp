@@ -1,5 +1,6 @@
 #include "db/writer/ChildTableNames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -37,6 +38,11 @@ std::string Underscored(std::string_view text) {
   return result;
 }
 
+bool Taken(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [name](const std::string& taken) { return SameText(taken, name); });
+}
+
 }  // namespace
 
 std::string TChildTableNames::Limit(const std::string& name) {
@@ -62,6 +68,20 @@ std::string TChildTableNames::ColumnName(std::string_view member) const {
 
 std::string TChildTableNames::RootColumn(std::string_view parentKey) const {
   return Limit(ApplyCase(std::string(kRootPrefix) + std::string(parentKey)));
+}
+
+std::string TChildTableNames::Choose(std::string_view parentTable, const std::string& path,
+                                     const std::map<std::string, std::string>& stored,
+                                     std::vector<std::string>& taken) const {
+  const auto found = stored.find(path);
+  if (found != stored.end() && !Trim(found->second).empty())
+    return found->second;
+  const std::string base = TableName(parentTable, path);
+  std::string name = base;
+  for (int n = 2; Taken(taken, name); ++n)
+    name = Limit(base + "_" + std::to_string(n));
+  taken.push_back(name);
+  return name;
 }
 
 }  // namespace lumbrix

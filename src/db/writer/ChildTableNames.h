@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumbrix {
 
@@ -35,6 +37,13 @@ class TChildTableNames {
   static std::string IndexColumn(int level) {
     return std::string(kIndexPrefix) + std::to_string(level);
   }
+
+  // The table of an array: its stored name (from `stored`, by path) or else a new one that
+  // no name in `taken` has ("a_b" and "a.b" would share one: the later path gets a number).
+  // A new name is added to `taken`.
+  std::string Choose(std::string_view parentTable, const std::string& path,
+                     const std::map<std::string, std::string>& stored,
+                     std::vector<std::string>& taken) const;
 
   // The name cut to the limit as described above.
   static std::string Limit(const std::string& name);

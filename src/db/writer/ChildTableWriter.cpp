@@ -166,17 +166,8 @@ void TChildTableWriter::NameTables() {
   for (std::size_t i = 0; i < FChildren.TableCount(); ++i) {
     const TChildShape& shape = FChildren.Shape(i);
     auto table = std::make_unique<TTable>();
-    auto stored = FOptions.Tables.find(shape.Path);
-    if (stored == FOptions.Tables.end() || Trim(stored->second).empty()) {
-      // "a_b" and "a.b" would share a name: the later path gets a number.
-      const std::string base = FNames.TableName(FParent.TableName(), shape.Path);
-      std::string name = base;
-      for (int n = 2; IndexOfText(taken, name) >= 0; ++n)
-        name = TChildTableNames::Limit(base + "_" + std::to_string(n));
-      taken.push_back(name);
-      stored = FOptions.Tables.insert_or_assign(shape.Path, name).first;
-    }
-    table->Name = stored->second;
+    table->Name = FNames.Choose(FParent.TableName(), shape.Path, FOptions.Tables, taken);
+    FOptions.Tables.insert_or_assign(shape.Path, table->Name);
     table->Level = shape.Level;
     std::size_t top = i;
     while (FChildren.Shape(top).Parent >= 0)
@@ -237,6 +228,35 @@ std::string TChildTableWriter::ProposedSql(std::size_t table) const {
   return text;
 }
 
+std::vector<std::string> TChildTableWriter::CreateStatements(std::size_t table) const {
+  TTableInfo info;
+  BuildTableInfo(table, info);
+  FCreator->SetTableInfo(&info);
+  FCreator->BuildSql();
+  std::vector<std::string> statements{FCreator->CreateSql()};
+  for (const std::string& statement : FCreator->IndexSqls())
+    statements.push_back(statement);
+  FCreator->SetTableInfo(nullptr);
+  return statements;
+}
+
+std::vector<TChildTableWriter::TMissingTable> TChildTableWriter::MissingTables(
+    TJsonReader& reader) {
+  if (!FParent.ObjectFactory())
+    throw ELumbrixError("Child tables need a destination database.");
+  FReader = &reader;
+  Learn(reader);
+  ChooseRoot();
+  NameTables();
+  const std::vector<std::string> existing =
+      FParent.ObjectFactory()->GetDictionary().GetTables(FParent.Schema());
+  std::vector<TMissingTable> missing;
+  for (std::size_t i = 0; i < FTables.size(); ++i)
+    if (IndexOfText(existing, FTables[i]->Name) < 0)
+      missing.push_back({FTables[i]->Name, CreateStatements(i)});
+  return missing;
+}
+
 void TChildTableWriter::CheckTables() {
   TDBDictionary& dictionary = FParent.ObjectFactory()->GetDictionary();
   const std::vector<std::string> existing = dictionary.GetTables(FParent.Schema());
@@ -250,14 +270,7 @@ void TChildTableWriter::CheckTables() {
       continue;
     }
     Global().Info("Creating child table " + FTables[i]->Name);
-    TTableInfo info;
-    BuildTableInfo(i, info);
-    FCreator->SetTableInfo(&info);
-    FCreator->BuildSql();
-    std::vector<std::string> statements{FCreator->CreateSql()};
-    for (const std::string& statement : FCreator->IndexSqls())
-      statements.push_back(statement);
-    FCreator->SetTableInfo(nullptr);
+    const std::vector<std::string> statements = CreateStatements(i);
     TDBQuery query(&FConnection);
     query.SetParamCheck(false);
     for (const std::string& statement : statements) {

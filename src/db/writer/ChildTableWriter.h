@@ -71,6 +71,16 @@ class TChildTableWriter {
   int Uncommitted() const { return static_cast<int>(FUnitCount); }
   void RollbackUncommitted();
 
+  struct TMissingTable {
+    std::string Name;
+    std::vector<std::string> Statements;  // CREATE TABLE, then CREATE INDEX
+  };
+  // The child tables Prepare would find missing, with the statements it would create them
+  // with; learnt, keyed and named as Prepare does (and raising as it does, for a parent
+  // without the column of its record id), but nothing is written or created. The options
+  // receive the names chosen, as with Prepare.
+  std::vector<TMissingTable> MissingTables(TJsonReader& reader);
+
   // The CREATE TABLE and CREATE INDEX statements proposed for a child table.
   std::string ProposedSql(std::size_t table) const;
   std::size_t TableCount() const { return FTables.size(); }
@@ -96,6 +106,7 @@ class TChildTableWriter {
   void NameTables();
   void CheckTables();
   void BuildTableInfo(std::size_t table, TTableInfo& info) const;
+  std::vector<std::string> CreateStatements(std::size_t table) const;
   void OpenTables();
   std::string& NextCell();
   TUnit& BuildUnit();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "db/destoptions/ChildTableOptions.h"
 #include "db/destoptions/TableDestOptions.h"
 #include "db/factory/DBObjectFactory.h"
 #include "session/SourceOptions.h"
@@ -48,6 +49,8 @@ void TDestTableController::DoSaveSessionOptions() {
   FTableOptions->Table = view->Table().toStdString();
   FTableOptions->LoadType = view->LoadType().toStdString();
   FTableOptions->UpdateKey = view->UpdateKey().toStdString();
+  if (FChildOptions)
+    view->GetChildTables(*FChildOptions);
 }
 
 void TDestTableController::DoLoadSessionOptions() {
@@ -58,6 +61,8 @@ void TDestTableController::DoLoadSessionOptions() {
   view->SelectTable(Q(FTableOptions->Table));
   view->SelectLoadType(Q(FTableOptions->LoadType));
   view->SelectUpdateKey(Q(FTableOptions->UpdateKey));
+  if (FChildOptions)
+    view->SetChildTables(*FChildOptions);
 }
 
 void TDestTableController::SchemaChanged(const TDestSchemaOptions& schemaOptions) {
@@ -70,6 +75,7 @@ void TDestTableController::SourceChanged() {
   if (!view || !FSourceOptions)
     return;
   view->SelectTable(Q(FSourceOptions->DefaultDestName()));
+  view->RefreshChildTables();
   if (!view->Table().isEmpty())
     view->DoChange(nullptr);
 }

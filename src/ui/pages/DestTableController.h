@@ -3,6 +3,7 @@
 #include "ui/framework/DataConvertController.h"
 
 namespace lumbrix {
+class TChildTableOptions;
 class TDestSchemaOptions;
 class TDestTableOptions;
 class TSourceOptions;
@@ -12,10 +13,13 @@ namespace lumbrix::ui {
 
 class TDestTableView;
 
-// Binds the target's table, load type and update key to the table part of the target page.
+// Binds the target's table, load type, update key and child tables to the table part of the target
+// page.
 class TDestTableController : public TDataConvertController {
  public:
   void SetOptions(TDataConvertModel* options) override;
+  // Not owned: the child tables of the same target, shown on the same page.
+  void SetChildOptions(TChildTableOptions* options) { FChildOptions = options; }
   // Not owned; a new table is proposed from this source's structure.
   void SetSourceOptions(TSourceOptions* options);
   // The schema box changed: list that schema's tables (the wizard is not told).
@@ -33,6 +37,7 @@ class TDestTableController : public TDataConvertController {
 
  private:
   TDestTableOptions* FTableOptions = nullptr;
+  TChildTableOptions* FChildOptions = nullptr;
   TSourceOptions* FSourceOptions = nullptr;
 };
 

@@ -3,15 +3,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <string>
 
+#include "db/writer/ChildTableWriter.h"
 #include "ui/framework/DataConvertView.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
 class QToolButton;
 
 namespace lumbrix {
+class TChildTableOptions;
 class TDBObjectFactory;
 class TDestTableCreator;
 class TSourceOptions;
@@ -25,6 +33,12 @@ class TDestTableUIPackage;
 // The table part of the target page: the tables of the current schema, "Create New Table"
 // (a table proposed from the source's structure), "Refresh Tables", the load type and, for
 // "Update" and "Upsert", the update key with the table's key columns first.
+//
+// Below them, the child tables: how many array levels become tables, scalar arrays as a table
+// or as JSON text, what an absent array does on Update and Upsert, whether the run creates
+// the missing tables, and the list of the tables the import will write (the array's path,
+// the table's name, editable, and whether it exists), learnt from the source as the run
+// learns it.
 //
 // Lists the program fills itself never report a change; a user's choice of table, load type
 // or update key, and a table created here, do.
@@ -54,8 +68,17 @@ class TDestTableView : public TDataConvertView {
   // Not owned; the source whose structure a new table is proposed from.
   void SetSourceOptions(TSourceOptions* options) { FSourceOptions = options; }
 
+  // The child table choices and the names the user gave (or a session stored).
+  void SetChildTables(const TChildTableOptions& options);
+  void GetChildTables(TChildTableOptions& options) const;
+  // Lists the child tables again, after the source, the table or the choices changed.
+  void RefreshChildTables();
+
   // The buttons' actions.
   void CreateNewTable();
+  // "Create Child Tables": the statements the run would create the missing child tables with,
+  // shown, and run when the user agrees.
+  void CreateChildTables();
   void RefreshTables();
 
   // Key columns first (primary key, then single-column unique keys), then the other columns.
@@ -69,6 +92,10 @@ class TDestTableView : public TDataConvertView {
   void TableChanged(QObject* sender);
   void LoadTypeChanged(QObject* sender);
   void Refuse(QComboBox* box, const char* message);
+  void ShowChildChoices();
+  std::vector<TChildTableWriter::TMissingTable> MissingChildTables();
+  void ChildChoiceChanged(QObject* sender);
+  void ChildNameEdited(int row, int column);
 
   QComboBox* FTableBox;
   QToolButton* FNewTable;
@@ -76,6 +103,14 @@ class TDestTableView : public TDataConvertView {
   QComboBox* FLoadTypeBox;
   QLabel* FUpdateKeyLabel;
   QComboBox* FUpdateKeyBox;
+  QSpinBox* FChildLevels;
+  QComboBox* FScalarArrays;
+  QComboBox* FAbsentArray;
+  QCheckBox* FCreateChildTables;
+  QPushButton* FCreateChildTablesNow;
+  QTableWidget* FChildTables;
+  // By array path: the names the user typed or the session stored; the others are proposed.
+  std::map<std::string, std::string> FChildNames;
   TDBObjectFactory* FFactory;
   TSourceOptions* FSourceOptions = nullptr;
   QString FSchema;

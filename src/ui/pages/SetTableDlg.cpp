@@ -1,12 +1,15 @@
 #include "ui/pages/SetTableDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +43,7 @@ TSetTableDlg::TSetTableDlg(QWidget* parent) : TWizardDlg(parent) {
   setObjectName("SetTableDlg");
   auto* layout = new QVBoxLayout(WorkArea());
   layout->addWidget(BuildTargetBox());
+  layout->addWidget(BuildChildTables());
   layout->addWidget(BuildFieldMap(), 1);
 }
 
@@ -85,6 +89,69 @@ QWidget* TSetTableDlg::BuildTargetBox() {
   grid->addWidget(Caption("Load Type ", cbbLoadType, box), 2, 0);
   grid->addLayout(loadRow, 2, 1);
   grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* TSetTableDlg::BuildChildTables() {
+  auto* box = new QWidget(WorkArea());
+  spnChildLevels = Named(new QSpinBox(box), "spnChildLevels", "Array Levels");
+  spnChildLevels->setRange(0, 9);
+  spnChildLevels->setSpecialValueText("Off");
+  spnChildLevels->setToolTip("How many levels of nested arrays become child tables");
+  cbbScalarArrays = Named(new QComboBox(box), "cbbScalarArrays", "Scalar Arrays");
+  cbbScalarArrays->addItems({"Table", "JSON Text"});
+  cbbAbsentArray = Named(new QComboBox(box), "cbbAbsentArray", "Absent Array");
+  cbbAbsentArray->addItems({"Keep", "Clear"});
+  cbbAbsentArray->setToolTip(
+      "On Update and Upsert, what a record without the array does to "
+      "its old child rows");
+  chkCreateChildTables = Named(new QCheckBox("Create Missing Tables", box), "chkCreateChildTables",
+                               "Create Missing Tables");
+  chkCreateChildTables->setToolTip("The import creates the child tables that do not exist");
+  btnCreateChildTables = Named(new QPushButton("Create Child Tables", box), "btnCreateChildTables",
+                               "Create Child Tables");
+  btnCreateChildTables->setToolTip(
+      "Shows the statements for the missing child tables and runs "
+      "them");
+  for (QComboBox* combo : {cbbScalarArrays, cbbAbsentArray})
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+  grdChildTables = Named(new QTableWidget(0, 3, box), "grdChildTables", "Child Tables");
+  grdChildTables->setHorizontalHeaderLabels({"Array", "Table", "Exists"});
+  grdChildTables->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdChildTables->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdChildTables->verticalHeader()->hide();
+  grdChildTables->verticalHeader()->setDefaultSectionSize(grdChildTables->fontMetrics().height() +
+                                                          8);
+  // The table name takes the room; "Exists" needs only its title.
+  const int unit = grdChildTables->fontMetrics().averageCharWidth();
+  QHeaderView* header = grdChildTables->horizontalHeader();
+  grdChildTables->setColumnWidth(0, 24 * unit);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
+  grdChildTables->setColumnWidth(2, header->fontMetrics().horizontalAdvance("Exists") + 24);
+  grdChildTables->setMaximumHeight(grdChildTables->verticalHeader()->defaultSectionSize() * 5 +
+                                   grdChildTables->horizontalHeader()->sizeHint().height() + 4);
+  grdChildTables->hide();
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(Caption("Array Levels", spnChildLevels, box));
+  row->addWidget(spnChildLevels);
+  row->addSpacing(16);
+  row->addWidget(Caption("Scalar Arrays", cbbScalarArrays, box));
+  row->addWidget(cbbScalarArrays);
+  row->addSpacing(16);
+  row->addWidget(Caption("Absent Array", cbbAbsentArray, box));
+  row->addWidget(cbbAbsentArray);
+  row->addSpacing(16);
+  row->addWidget(chkCreateChildTables);
+  row->addStretch();
+  row->addWidget(btnCreateChildTables);
+
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Caption("Child Tables", grdChildTables, box));
+  layout->addLayout(row);
+  layout->addWidget(grdChildTables);
   return box;
 }
 

@@ -2,9 +2,12 @@
 
 #include "ui/framework/WizardDlg.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
+class QTableWidget;
 class QTableView;
 class QToolButton;
 
@@ -14,7 +17,8 @@ class TFieldMapDelegate;
 class TFieldMapModel;
 
 // The target page of both import wizards (step "Target"): schema, table (or a new one),
-// load type and update key above, the field map below. The controls carry the names the
+// load type and update key above, the child tables the arrays of the records go into, the
+// field map below. The controls carry the names the
 // target and field-map packages look up; the controllers decide what they show.
 class TSetTableDlg : public TWizardDlg {
   Q_OBJECT
@@ -28,11 +32,18 @@ class TSetTableDlg : public TWizardDlg {
   QLabel* UpdateKeyLabel() const { return lblUpdateKey; }
   QToolButton* NewTableButton() const { return btnNewTable; }
   QToolButton* RefreshTablesButton() const { return btnRefreshTables; }
+  QSpinBox* ChildLevelsBox() const { return spnChildLevels; }
+  QComboBox* ScalarArraysBox() const { return cbbScalarArrays; }
+  QComboBox* AbsentArrayBox() const { return cbbAbsentArray; }
+  QCheckBox* CreateChildTablesBox() const { return chkCreateChildTables; }
+  QPushButton* CreateChildTablesButton() const { return btnCreateChildTables; }
+  QTableWidget* ChildTablesGrid() const { return grdChildTables; }
   QTableView* FieldsGrid() const { return grdFields; }
   TFieldMapModel& FieldsModel() const { return *FFieldsModel; }
 
  private:
   QWidget* BuildTargetBox();
+  QWidget* BuildChildTables();
   QWidget* BuildFieldMap();
 
   QLabel* lblDestSchema;
@@ -43,6 +54,12 @@ class TSetTableDlg : public TWizardDlg {
   QComboBox* cbbLoadType;
   QLabel* lblUpdateKey;
   QComboBox* cbbUpdateKey;
+  QSpinBox* spnChildLevels;
+  QComboBox* cbbScalarArrays;
+  QComboBox* cbbAbsentArray;
+  QCheckBox* chkCreateChildTables;
+  QPushButton* btnCreateChildTables;
+  QTableWidget* grdChildTables;
   QTableView* grdFields;
   TFieldMapModel* FFieldsModel;
   TFieldMapDelegate* FFieldsDelegate;

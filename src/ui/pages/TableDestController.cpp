@@ -35,6 +35,7 @@ void TTableDestController::SetOptions(TDataConvertModel* options) {
   FTableDestOptions = table;
   FSchemaController->SetOptions(&table->SchemaOptions());
   FTableController->SetOptions(&table->TableOptions());
+  FTableController->SetChildOptions(&table->ChildTables());
 }
 
 void TTableDestController::SetSourceOptions(TSourceOptions* options) {

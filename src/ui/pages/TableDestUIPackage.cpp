@@ -1,7 +1,11 @@
 #include "ui/pages/TableDestUIPackage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace lumbrix::ui {
@@ -18,6 +22,12 @@ void TDestTableUIPackage::BindComponents(QWidget* owner) {
   cbbLoadType = FindRequired<QComboBox>(owner, "cbbLoadType");
   lblUpdateKey = FindRequired<QLabel>(owner, "lblUpdateKey");
   cbbUpdateKey = FindRequired<QComboBox>(owner, "cbbUpdateKey");
+  spnChildLevels = FindRequired<QSpinBox>(owner, "spnChildLevels");
+  cbbScalarArrays = FindRequired<QComboBox>(owner, "cbbScalarArrays");
+  cbbAbsentArray = FindRequired<QComboBox>(owner, "cbbAbsentArray");
+  chkCreateChildTables = FindRequired<QCheckBox>(owner, "chkCreateChildTables");
+  btnCreateChildTables = FindRequired<QPushButton>(owner, "btnCreateChildTables");
+  grdChildTables = FindRequired<QTableWidget>(owner, "grdChildTables");
 }
 
 void TTableDestUIPackage::BindComponents(QWidget* owner) {

@@ -2,8 +2,12 @@
 
 #include "ui/framework/UIPackage.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
 class QToolButton;
 
 namespace lumbrix::ui {
@@ -17,7 +21,7 @@ class TDestSchemaUIPackage : public TPartUIPackage {
   QComboBox* cbbDestSchema = nullptr;
 };
 
-// The table, load type and update key controls of the target page.
+// The table, load type, update key and child table controls of the target page.
 class TDestTableUIPackage : public TPartUIPackage {
  public:
   void BindComponents(QWidget* owner) override;
@@ -28,6 +32,12 @@ class TDestTableUIPackage : public TPartUIPackage {
   QComboBox* cbbLoadType = nullptr;
   QLabel* lblUpdateKey = nullptr;
   QComboBox* cbbUpdateKey = nullptr;
+  QSpinBox* spnChildLevels = nullptr;
+  QComboBox* cbbScalarArrays = nullptr;
+  QComboBox* cbbAbsentArray = nullptr;
+  QCheckBox* chkCreateChildTables = nullptr;
+  QPushButton* btnCreateChildTables = nullptr;
+  QTableWidget* grdChildTables = nullptr;
 };
 
 // The target area of a table target: the schema and table packages, bound to one page.

@@ -3,16 +3,21 @@
 // The target table page and its field map over a real SQLite file and a real JSON source:
 // the table list, the update key, the automatic mapping, the field guessed when picked,
 // every refusal of "Next", a table created from the source, and a field map saved and
-// loaded again.
+// loaded again; the child tables the arrays of the records go into, as the run names them,
+// with their choices saved and loaded again.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,7 +33,10 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
+#include "db/tablecreate/TableCreator.h"
+#include "db/writer/ChildTableNames.h"
 #include "source/json/JsonSourceOptions.h"
+#include "support/ChildTablesExample.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/CreateTableColumnsModel.h"
@@ -126,6 +134,15 @@ struct TTargetPage {
       fields.push_back(Page.FieldsModel().GetTableField(row).toStdString());
     return fields;
   }
+  // The child tables listed, as "path|table|exists".
+  QStringList ChildTables() const {
+    const QTableWidget* grid = Page.ChildTablesGrid();
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+      rows << grid->item(row, 0)->text() + "|" + grid->item(row, 1)->text() + "|" +
+                  grid->item(row, 2)->text();
+    return rows;
+  }
   QStringList Items(QComboBox* box) const {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -163,6 +180,21 @@ class SetTableDlgTest : public ::testing::Test {
   void TearDown() override {
     FDest.reset();
     FDatabase.reset();
+  }
+
+  // The orders of the child-table examples as the source, into table "shop" whose tags
+  // table exists already.
+  void UseOrders() {
+    FDatabase->Exec("create table shop (id integer, customer text)");
+    FDatabase->Exec("create table shop_tags (ROOT_ID integer, IDX1 integer, VALUE text)");
+    test::WriteWholeFile(FDir.File("orders.json"), test::kOrdersFirstLoad);
+    FSource.SetSourceFile(FDir.File("orders.json"));
+    FSource.Refresh();
+  }
+  // The name the run gives the table of an array of "shop".
+  static QString RunName(const char* path) {
+    const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator("Sqlite");
+    return QString::fromStdString(TChildTableNames(creator.get()).TableName("shop", path));
   }
 
   test::ScopedUserHome FHome;
@@ -412,6 +444,125 @@ TEST_F(SetTableDlgTest, SourceProposesItsTable) {
   EXPECT_EQ(target.Page.TableBox()->currentText(), "source");
   EXPECT_EQ(target.DestChanges, 1);
   EXPECT_EQ(target.MappedFields(), (std::vector<std::string>{"id", "a_b", "day"}));
+}
+
+TEST_F(SetTableDlgTest, ChildTablesListTheArraysWithTheNamesTheRunGives) {
+  UseOrders();
+  TTargetPage target(*FDest, FSource);
+  TSetTableDlg& page = target.Page;
+  target.ChooseTable("shop");
+  // Off by default: nothing listed, nothing stored.
+  EXPECT_EQ(page.ChildLevelsBox()->value(), 0);
+  EXPECT_TRUE(page.ChildTablesGrid()->isHidden());
+  EXPECT_FALSE(page.ScalarArraysBox()->isEnabled());
+  EXPECT_EQ(page.ChildLevelsBox()->accessibleName(), "Array Levels");
+  EXPECT_EQ(page.ChildTablesGrid()->accessibleName(), "Child Tables");
+  EXPECT_EQ(page.CreateChildTablesBox()->accessibleName(), "Create Missing Tables");
+
+  page.ChildLevelsBox()->setValue(1);
+  EXPECT_FALSE(page.ChildTablesGrid()->isHidden());
+  EXPECT_EQ(target.ChildTables(),
+            (QStringList{"tags|" + RunName("tags") + "|Yes", "items|" + RunName("items") + "|No"}));
+  EXPECT_EQ(RunName("tags"), "shop_tags");
+
+  page.ChildLevelsBox()->setValue(2);
+  EXPECT_EQ(target.ChildTables(),
+            (QStringList{"tags|shop_tags|Yes", "items|" + RunName("items") + "|No",
+                         "items[].lots|" + RunName("items[].lots") + "|No"}));
+
+  // Scalar arrays kept as JSON text: no tags table.
+  page.ScalarArraysBox()->setCurrentIndex(page.ScalarArraysBox()->findText("JSON Text"));
+  EXPECT_EQ(target.ChildTables(), (QStringList{"items|" + RunName("items") + "|No",
+                                               "items[].lots|" + RunName("items[].lots") + "|No"}));
+  EXPECT_EQ(FDest->ChildTables().Levels, 2);
+  EXPECT_FALSE(FDest->ChildTables().ScalarTables);
+  // Proposed names are left to the run, which stores what it chose.
+  EXPECT_TRUE(FDest->ChildTables().Tables.empty());
+}
+
+TEST_F(SetTableDlgTest, ChildTableChoicesAndAChangedNameSaveAndLoadBack) {
+  UseOrders();
+  {
+    TTargetPage target(*FDest, FSource);
+    target.ChooseTable("shop");
+    target.Page.ChildLevelsBox()->setValue(2);
+    QTableWidget* grid = target.Page.ChildTablesGrid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    ASSERT_EQ(grid->item(1, 0)->text(), "items");
+    grid->item(1, 1)->setText("shop_tags");  // a table that exists
+    EXPECT_EQ(grid->item(1, 2)->text(), "Yes");
+    grid->item(1, 1)->setText(" order_lines ");
+    EXPECT_EQ(grid->item(1, 2)->text(), "No");
+    target.Page.AbsentArrayBox()->setCurrentIndex(target.Page.AbsentArrayBox()->findText("Clear"));
+    target.Page.CreateChildTablesBox()->setChecked(true);
+  }
+  const TChildTableOptions& saved = FDest->ChildTables();
+  EXPECT_EQ(saved.Levels, 2);
+  EXPECT_TRUE(saved.ScalarTables);
+  EXPECT_TRUE(saved.ClearAbsent);
+  EXPECT_TRUE(saved.CreateTables);
+  EXPECT_EQ(saved.Tables, (std::map<std::string, std::string>{{"items", "order_lines"}}));
+
+  // Through the session file, as a saved session is opened again.
+  TIniFile ini(FDir.File("session.jif"));
+  FDest->ChildTables().SaveToIni(ini, "");
+  TTableDestOptions loaded;
+  loaded.TableOptions().Table = "shop";
+  loaded.ChildTables().LoadFromIni(ini, "");
+  TTargetPage reopened(loaded, FSource);
+  reopened.Dest.LoadSessionOptions();
+  EXPECT_EQ(reopened.Page.ChildLevelsBox()->value(), 2);
+  EXPECT_EQ(reopened.Page.AbsentArrayBox()->currentText(), "Clear");
+  EXPECT_TRUE(reopened.Page.CreateChildTablesBox()->isChecked());
+  // A later proposal never takes a name the user gave: "items[].lots" keeps its own.
+  EXPECT_EQ(reopened.ChildTables(),
+            (QStringList{"tags|shop_tags|Yes", "items|order_lines|No",
+                         "items[].lots|" + RunName("items[].lots") + "|No"}));
+  EXPECT_EQ(reopened.DestChanges, 0) << "loading reports no change";
+}
+
+TEST_F(SetTableDlgTest, CreateChildTablesShowsTheRunsStatementsAndRunsThemOnRequest) {
+  UseOrders();
+  TTargetPage target(*FDest, FSource);
+  TSetTableDlg& page = target.Page;
+  target.ChooseTable("shop");
+  EXPECT_FALSE(page.CreateChildTablesButton()->isEnabled());
+  page.ChildLevelsBox()->setValue(2);
+  EXPECT_EQ(page.CreateChildTablesButton()->accessibleName(), "Create Child Tables");
+
+  // Appended without an update key, the records need a column for their id: said, nothing
+  // proposed.
+  page.CreateChildTablesButton()->click();
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FMessages[0].contains("needs the column RECORD_ID")) << FMessages[0].toStdString();
+
+  // Keyed by the order id: the two missing tables, declined first, then created.
+  target.ChooseLoadType("Upsert");
+  page.UpdateKeyBox()->setCurrentIndex(page.UpdateKeyBox()->findText("id"));
+  QString question;
+  QString statements;
+  WhenModal<QMessageBox>([&](QMessageBox& box) {
+    question = box.text();
+    box.button(QMessageBox::No)->click();
+  });
+  page.CreateChildTablesButton()->click();
+  EXPECT_EQ(question, "Create the missing child tables?\nshop_items\nshop_items_lots");
+  EXPECT_EQ(target.ChildTables()[1], "items|shop_items|No");
+  WhenModal<QMessageBox>([&](QMessageBox& box) {
+    statements = box.detailedText();
+    box.button(QMessageBox::Yes)->click();
+  });
+  page.CreateChildTablesButton()->click();
+  EXPECT_TRUE(statements.contains("shop_items_lots")) << statements.toStdString();
+  EXPECT_TRUE(statements.contains("ROOT_id")) << statements.toStdString();
+  EXPECT_EQ(target.ChildTables(), (QStringList{"tags|shop_tags|Yes", "items|shop_items|Yes",
+                                               "items[].lots|shop_items_lots|Yes"}));
+  FDatabase->Exec(
+      "insert into shop_items_lots (ROOT_id, IDX1, IDX2, lot, n) values (1, 0, 0, 'L', 1)");
+
+  page.CreateChildTablesButton()->click();
+  EXPECT_EQ(FMessages.size(), 2);
+  EXPECT_EQ(FMessages.back(), "Every child table exists.");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // The import wizards through all their pages, driven as a user drives them (clicks and typed
 // values on the real widgets) against a real SQLite database: one file of one object per
 // line, a folder of three files, the saved session run again by the program's command line,
-// and the session reopened from the start dialog's recent list.
+// the session reopened from the start dialog's recent list, and arrays written into a child
+// table named on the target page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -53,7 +56,9 @@
 #include "ui/main/InteractiveMode.h"
 #include "ui/main/MainForm.h"
 #include "ui/main/StartTaskDlg.h"
+#include "ui/pages/FieldMapModel.h"
 #include "ui/pages/PageMessage.h"
+#include "ui/pages/SetTableDlg.h"
 #include "ui/wizards/ConvertSessionViewConfiguration.h"
 #include "ui/wizards/ConvertWizard.h"
 #include "ui/wizards/NToOneWizard.h"
@@ -305,6 +310,88 @@ TEST_F(WizardEndToEndTest, OneFileThroughAllPagesSavedSessionRunsTheSameOnTheCom
   EXPECT_EQ(errorsShown, 7);
   EXPECT_EQ(question.toStdString(), "Save changed session now?\r\n" + sessionFile);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The rows of the child table of order lines, "root|position|sku|qty", in order.
+std::string OrderLines(const std::string& database) {
+  return test::Scalar(*OpenFile(database),
+                      "select group_concat(r, ',') from (select ROOT_RECORD_ID || '|' || IDX1 || "
+                      "'|' || sku || '|' || qty as r from ORDER_LINES order by ROOT_RECORD_ID, "
+                      "IDX1)");
+}
+
+TEST_F(WizardEndToEndTest, ArraysGoIntoAChildTableNamedOnTheTargetPage) {
+  const std::string source = FDir.File("orders.json");
+  test::WriteWholeFile(source,
+                       "{\"id\":1,\"name\":\"a\",\"lines\":[{\"sku\":\"A\",\"qty\":2},"
+                       "{\"sku\":\"B\",\"qty\":1}]}\n"
+                       "{\"id\":2,\"name\":\"b\",\"lines\":[]}\n"
+                       "{\"id\":3,\"name\":\"c\",\"lines\":[{\"sku\":\"C\",\"qty\":5}]}\n");
+  // Appended records link to their lines by an id the program gives them. (NOTE keeps the
+  // field map from mapping by position, which would put the lines into RECORD_ID.)
+  const auto addRecordId = [](const std::string& database) {
+    test::Exec(*OpenFile(database), "ALTER TABLE ORDERS ADD RECORD_ID BIGINT");
+    test::Exec(*OpenFile(database), "ALTER TABLE ORDERS ADD NOTE TEXT");
+  };
+  addRecordId(FDatabase);
+  const std::string sessionFile = FDir.File("orders.jif");
+  auto wizard = T1To1Wizard::Create(*FFactory, *Kind("JsonToTable", "File"));
+  std::unique_ptr<TModalDriver> saveDialog;
+  QStringList listed;
+  Drive(
+      *wizard, [&] { wizard->Execute(); },
+      [&] {
+        TWizardDlg* page = wizard->CurrentPage();
+        Find<TFileNameEdit>(page, "edtDataFile")->SetFileName(QString::fromStdString(source));
+        ASSERT_TRUE(WaitUntil([&] { return Find<QLabel>(page, "lblRows")->text() == "3 Rows"; }));
+        Click(page->NextButton());
+
+        // The target page: one level of arrays, the table renamed, created by the run.
+        TWizardDlg* target = wizard->CurrentPage();
+        ASSERT_EQ(target, wizard->DestPage());
+        auto* table = Find<QComboBox>(target, "cbbDestTable");
+        table->setCurrentIndex(table->findText("ORDERS", Qt::MatchFixedString));
+        Find<QSpinBox>(target, "spnChildLevels")->setValue(1);
+        auto* grid = Find<QTableWidget>(target, "grdChildTables");
+        ASSERT_EQ(grid->rowCount(), 1);
+        listed << grid->item(0, 0)->text() << grid->item(0, 2)->text();
+        grid->item(0, 1)->setText("ORDER_LINES");
+        Find<QCheckBox>(target, "chkCreateChildTables")->setChecked(true);
+        // The lines are no column of the order.
+        TFieldMapModel& fields = static_cast<TSetTableDlg*>(target)->FieldsModel();
+        ASSERT_EQ(fields.GetFileColumn(2), "lines");
+        fields.SetInclude(2, false);
+        Click(target->NextButton());
+        ASSERT_EQ(wizard->CurrentPage(), wizard->SummaryPage())
+            << FPageMessages.join("; ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(CheckSummaryAndRun(*wizard, QString::fromStdString(source),
+                                                   {"Total Convert Records: 3", "End Convert"}));
+        saveDialog =
+            std::make_unique<TModalDriver>(std::vector<TModalDriver::TStep>{[&](QWidget* modal) {
+              modal->findChild<QLineEdit*>("edtFileName")
+                  ->setText(QString::fromStdString(sessionFile));
+              modal->findChild<QPushButton*>("btnOK")->click();
+            }});
+        Click(Find<QPushButton>(wizard->ConvertPage(), "btnSaveSession"));
+        Click(Find<QPushButton>(wizard->ConvertPage(), "btnClose"));
+      });
+  EXPECT_EQ(listed, (QStringList{"lines", "No"}));
+  EXPECT_EQ(test::SqliteOrderRows(FDatabase), (std::vector<std::string>{"1:a", "2:b", "3:c"}));
+  const std::string lines = OrderLines(FDatabase);
+  EXPECT_EQ(lines, "1|0|A|2,1|1|B|1,3|0|C|5");
+
+  // The saved session does the same on the command line, into a database of its own.
+  const std::string second = FDir.File("second.db");
+  CreateOrders(second);
+  addRecordId(second);
+  const std::string output = FDir.File("cmdline.out");
+  EXPECT_EQ(test::RunProgram(LUMBRIX_EXE,
+                             {"session=" + sessionFile, "dbtype=Sqlite", "database=" + second,
+                              "logfile=" + FDir.File("cmdline.log")},
+                             FDir.Path().string(), output),
+            0)
+      << test::ReadWholeFile(output);
+  EXPECT_EQ(OrderLines(second), lines) << test::ReadWholeFile(output);
 }
 
 TEST_F(WizardEndToEndTest, FolderOfThreeFilesThroughAllPages) {
