@@ -18,19 +18,7 @@ std::vector<TChildTablePreview::TEntry> TChildTablePreview::Tables(
     return entries;
   TArrayChildren children;
   children.Configure(options.Levels, options.ScalarTables, reader.Sublevel());
-  const std::int64_t count =
-      std::min(reader.RowCount(), std::max<std::int64_t>(reader.ColumnSampleRecords(), 1));
-  for (std::int64_t row = 1; row <= count; ++row) {
-    try {
-      if (row == 1)
-        reader.GotoIndex(1);
-      else
-        reader.Next();
-    } catch (const ERecordReadError&) {
-      continue;
-    }
-    children.Learn(reader.CurrentRecord());
-  }
+  children.LearnSample(reader);
   for (const auto& [path, table] : options.Tables)
     children.Declare(path);
   const TChildTableNames names(creator);

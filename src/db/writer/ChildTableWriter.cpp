@@ -104,19 +104,7 @@ void TChildTableWriter::Learn(TJsonReader& reader) {
         "Child tables are learnt from the first records before the run, and standard input "
         "cannot be read twice; save the records to a file.");
   FChildren.Configure(FOptions.Levels, FOptions.ScalarTables, reader.Sublevel());
-  const std::int64_t count =
-      std::min(reader.RowCount(), std::max<std::int64_t>(reader.ColumnSampleRecords(), 1));
-  for (std::int64_t row = 1; row <= count; ++row) {
-    try {
-      if (row == 1)
-        reader.GotoIndex(1);
-      else
-        reader.Next();
-    } catch (const ERecordReadError&) {
-      continue;  // the run reports it where it meets it
-    }
-    FChildren.Learn(reader.CurrentRecord());
-  }
+  FChildren.LearnSample(reader);
   // The session's stored tables are written (and cleared) even when the sample lacks them.
   for (const auto& [path, table] : FOptions.Tables)
     if (!FChildren.Declare(path))

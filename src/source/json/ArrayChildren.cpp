@@ -1,5 +1,7 @@
 #include "source/json/ArrayChildren.h"
 
+#include "source/json/JsonReader.h"
+
 #include <algorithm>
 
 namespace lumbrix {
@@ -79,6 +81,22 @@ int TArrayChildren::AddShape(int parent, const std::vector<std::string>& members
   FShapes.push_back(std::move(shape));
   FTables.emplace_back();
   return static_cast<int>(FShapes.size() - 1);
+}
+
+void TArrayChildren::LearnSample(TJsonReader& reader) {
+  const std::int64_t count =
+      std::min(reader.RowCount(), std::max<std::int64_t>(reader.ColumnSampleRecords(), 1));
+  for (std::int64_t row = 1; row <= count; ++row) {
+    try {
+      if (row == 1)
+        reader.GotoIndex(1);
+      else
+        reader.Next();
+    } catch (const ERecordReadError&) {
+      continue;
+    }
+    Learn(reader.CurrentRecord());
+  }
 }
 
 void TArrayChildren::Learn(const TdwsJSONValue& record) {

@@ -15,6 +15,8 @@
 
 namespace lumbrix {
 
+class TJsonReader;
+
 // A record whose arrays cannot all be read into child rows; what() names the JSON path of the
 // array ("$.items[2].lots").
 class EArrayChildError : public ELumbrixError {
@@ -67,6 +69,10 @@ class TArrayChildren {
 
   // Adds the tables and columns the record shows.
   void Learn(const TdwsJSONValue& record);
+  // Learns from the records the reader samples for its columns, read once more (from the node
+  // cache for a parsed document), skipping those that do not parse: the run reports them
+  // where it meets them. The reader must know its row count.
+  void LearnSample(TJsonReader& reader);
   // Adds the table of a path as Path writes it (with the tables above it), when the records
   // learnt did not show it: a session's stored table, or a column of a table in the database.
   // False for a path deeper than the levels or with an empty member name.
