@@ -85,13 +85,18 @@ const std::string& TChildTableWriter::TableName(std::size_t table) const {
   return FTables[table]->Name;
 }
 
-void TChildTableWriter::Prepare(TJsonReader& reader) {
+// What a run would write: the tables learnt from the sample, their root key and their names.
+void TChildTableWriter::Plan(TJsonReader& reader) {
   if (!FParent.ObjectFactory())
     throw ELumbrixError("Child tables need a destination database.");
   FReader = &reader;
   Learn(reader);
   ChooseRoot();
   NameTables();
+}
+
+void TChildTableWriter::Prepare(TJsonReader& reader) {
+  Plan(reader);
   CheckTables();
   OpenTables();
 }
@@ -230,12 +235,7 @@ std::vector<std::string> TChildTableWriter::CreateStatements(std::size_t table) 
 
 std::vector<TChildTableWriter::TMissingTable> TChildTableWriter::MissingTables(
     TJsonReader& reader) {
-  if (!FParent.ObjectFactory())
-    throw ELumbrixError("Child tables need a destination database.");
-  FReader = &reader;
-  Learn(reader);
-  ChooseRoot();
-  NameTables();
+  Plan(reader);
   const std::vector<std::string> existing =
       FParent.ObjectFactory()->GetDictionary().GetTables(FParent.Schema());
   std::vector<TMissingTable> missing;

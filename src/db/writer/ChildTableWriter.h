@@ -101,6 +101,7 @@ class TChildTableWriter {
     std::size_t FirstCell = 0;
   };
 
+  void Plan(TJsonReader& reader);
   void Learn(TJsonReader& reader);
   void ChooseRoot();
   void NameTables();
