@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/IniFile.h"
 #include "base/StrUtils.h"
+#include "db/logon/PasswordCipher.h"
 
 namespace lumbrix::test {
 
@@ -30,6 +32,15 @@ std::optional<TDb2Rig> LoadDb2Rig() {
   rig.Port = StrToIntDef(values.Value("LUMBRIX_RIG_PORT"), 0);
   rig.Database = values.Value("LUMBRIX_RIG_DATABASE");
   return rig;
+}
+
+void WriteDb2RigLogon(TIniFile& ini, const std::string& section, const TDb2Rig& rig) {
+  ini.WriteString(section, "DBType", "DB2");
+  ini.WriteString(section, "Username", rig.User);
+  ini.WriteString(section, "PasswordEncrypted", "1");
+  ini.WriteString(section, "Password", EncryptPassword(rig.Password));
+  ini.WriteString(section, "Database", rig.Dsn);
+  ini.WriteString(section, "Protocol", "Standard");
 }
 
 }  // namespace lumbrix::test

@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace lumbrix {
+class TIniFile;
+}
+
 namespace lumbrix::test {
 
 // How to reach the DB2 rig (tests/rig/db2rig.sh), read from its rig.env. The file is found
@@ -19,6 +23,10 @@ struct TDb2Rig {
 
 // nullopt when the rig is not running.
 std::optional<TDb2Rig> LoadDb2Rig();
+
+// Writes the logon section that reaches the rig through its data source name (protocol
+// "Standard"), with the password stored encrypted as the logon dialog stores it.
+void WriteDb2RigLogon(TIniFile& ini, const std::string& section, const TDb2Rig& rig);
 
 // The message for a test that needs the rig when it is not running.
 inline const char* Db2RigMissingMessage() {

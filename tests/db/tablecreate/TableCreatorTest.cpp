@@ -12,7 +12,6 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
-#include "db/logon/PasswordCipher.h"
 #include "db/tablecreate/CreateTableCommand.h"
 #include "db/tablecreate/TableCreator.h"
 #include "support/Db2Rig.h"
@@ -246,12 +245,7 @@ TEST_P(TableCreatorRunTest, CreatesTheTableAndItsIndexes) {
   if (GetParam().Rig) {
     auto rig = test::LoadDb2Rig();
     ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
-    ini.WriteString("TargetDB", "DBType", "DB2");
-    ini.WriteString("TargetDB", "Username", rig->User);
-    ini.WriteString("TargetDB", "PasswordEncrypted", "1");
-    ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
-    ini.WriteString("TargetDB", "Database", rig->Dsn);
-    ini.WriteString("TargetDB", "Protocol", "Standard");
+    test::WriteDb2RigLogon(ini, "TargetDB", *rig);
   } else {
     ini.WriteString("TargetDB", "DBType", "Sqlite");
     ini.WriteString("TargetDB", "Database", dir.File("create.db"));

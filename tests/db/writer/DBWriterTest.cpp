@@ -19,7 +19,6 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
-#include "db/logon/PasswordCipher.h"
 #include "db/writer/DBWriter.h"
 #include "session/BadFileCreator.h"
 #include "support/Db2Rig.h"
@@ -101,12 +100,7 @@ class DBWriterTest : public ::testing::TestWithParam<TKindCase> {
     if (GetParam().Rig) {
       auto rig = test::LoadDb2Rig();
       ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
-      ini.WriteString("TargetDB", "DBType", "DB2");
-      ini.WriteString("TargetDB", "Username", rig->User);
-      ini.WriteString("TargetDB", "PasswordEncrypted", "1");
-      ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
-      ini.WriteString("TargetDB", "Database", rig->Dsn);
-      ini.WriteString("TargetDB", "Protocol", "Standard");
+      test::WriteDb2RigLogon(ini, "TargetDB", *rig);
     } else {
       ini.WriteString("TargetDB", "DBType", "Sqlite");
       ini.WriteString("TargetDB", "Database", FDir.File("writer.db"));

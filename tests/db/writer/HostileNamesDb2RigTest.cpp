@@ -13,7 +13,6 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
-#include "db/logon/PasswordCipher.h"
 #include "db/writer/DBWriter.h"
 #include "support/DBTestSupport.h"
 #include "support/Db2Rig.h"
@@ -34,12 +33,7 @@ TEST(HostileNamesDb2RigTest, EveryStatementWorksOnTheNameAsGiven) {
   const auto rig = test::LoadDb2Rig();
   ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
   TIniFile ini(dir.File("logon.jif"));
-  ini.WriteString("TargetDB", "DBType", "DB2");
-  ini.WriteString("TargetDB", "Username", rig->User);
-  ini.WriteString("TargetDB", "PasswordEncrypted", "1");
-  ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
-  ini.WriteString("TargetDB", "Database", rig->Dsn);
-  ini.WriteString("TargetDB", "Protocol", "Standard");
+  test::WriteDb2RigLogon(ini, "TargetDB", *rig);
   TDBObjectFactory factory("DB2");
   ASSERT_TRUE(factory.GetLogon().LogonViaIni(dir.File("logon.jif"), "TargetDB"));
   for (const test::THostileName& name : test::HostileNames()) {
@@ -64,12 +58,7 @@ TEST(HostileNamesDb2RigTest, HostileDateFormatIsRefused) {
   const auto rig = test::LoadDb2Rig();
   ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
   TIniFile ini(dir.File("logon.jif"));
-  ini.WriteString("TargetDB", "DBType", "DB2");
-  ini.WriteString("TargetDB", "Username", rig->User);
-  ini.WriteString("TargetDB", "PasswordEncrypted", "1");
-  ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
-  ini.WriteString("TargetDB", "Database", rig->Dsn);
-  ini.WriteString("TargetDB", "Protocol", "Standard");
+  test::WriteDb2RigLogon(ini, "TargetDB", *rig);
   TDBObjectFactory factory("DB2");
   ASSERT_TRUE(factory.GetLogon().LogonViaIni(dir.File("logon.jif"), "TargetDB"));
   ASSERT_TRUE(factory.GetSqlExecutor().Execute(

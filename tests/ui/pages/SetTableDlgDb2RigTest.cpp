@@ -17,7 +17,6 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/factory/SqlExecutor.h"
 #include "db/logon/DBLogon.h"
-#include "db/logon/PasswordCipher.h"
 #include "support/Db2Rig.h"
 #include "support/QtTestApp.h"
 #include "support/TestSupport.h"
@@ -41,12 +40,7 @@ class SetTableDlgDb2RigTest : public ::testing::Test {
     auto rig = test::LoadDb2Rig();
     ASSERT_TRUE(rig) << test::Db2RigMissingMessage();
     TIniFile ini(FDir.File("logon.jif"));
-    ini.WriteString("TargetDB", "DBType", "DB2");
-    ini.WriteString("TargetDB", "Username", rig->User);
-    ini.WriteString("TargetDB", "PasswordEncrypted", "1");
-    ini.WriteString("TargetDB", "Password", EncryptPassword(rig->Password));
-    ini.WriteString("TargetDB", "Database", rig->Dsn);
-    ini.WriteString("TargetDB", "Protocol", "Standard");
+    test::WriteDb2RigLogon(ini, "TargetDB", *rig);
     ini.WriteString("TargetDB", "Port", std::to_string(rig->Port));
     FFactory = std::make_unique<TDBObjectFactory>("DB2");
     ASSERT_TRUE(FFactory->GetLogon().LogonViaIni(FDir.File("logon.jif"), "TargetDB"));
