@@ -376,9 +376,15 @@ void TGridDataConverter::ConvertOneRecord() {
   try {
     FDataWriter->Write();
   } catch (const std::exception& e) {
-    // The record is not at fault: the item ends here, with the database's message. The
-    // records of the open transaction went with the connection and are not counted.
-    if (FDataWriter->IsFatalWriteError(e) || FDataWriter->DefersWrites()) {
+    if (dynamic_cast<const ERecordWriteError*>(&e) && FDataWriter->DefersWrites()) {
+      // The record's own fault, found before the writer kept it: it comes after the records
+      // kept before it, as a value that does not convert does.
+      --FKeptCount;
+      if (FlushKeptRows(true))
+        return;
+    } else if (FDataWriter->IsFatalWriteError(e) || FDataWriter->DefersWrites()) {
+      // The record is not at fault: the item ends here, with the database's message. The
+      // records of the open transaction went with the connection and are not counted.
       LoseUncommittedRows(e, FDataWriter->DefersWrites());
       throw;
     }
@@ -462,7 +468,13 @@ bool TGridDataConverter::RecordFailed(std::size_t pending, const std::exception&
                    error.what());
   else if (FStatus.ErrorCount == 20)
     Global().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
-  RecordWriteError(error, kept.Position, &kept.Values);
+  if (dynamic_cast<const ERecordWriteError*>(&error)) {
+    std::vector<std::string> values = kept.Values;
+    values.emplace_back(FirstLine(error.what()));
+    RecordWriteError(error, kept.Position, &values);
+  } else {
+    RecordWriteError(error, kept.Position, &kept.Values);
+  }
   // The row was counted as converted when it was read (the loop counts it again from the
   // reader's position when the report comes while it runs).
   --FStatus.ConvertedRows;

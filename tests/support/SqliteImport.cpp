@@ -31,10 +31,13 @@ int TSqliteImport::RunSession(const std::string& sourceFile, const std::string& 
                               const std::string& destFields, const std::string& keys,
                               const std::string& dataItem) {
   FSourceFile = sourceFile;
+  // No error limit unless the keys set one: a key read twice takes its first value.
+  const std::string errors =
+      keys.find("ErrorsToAllow=") == std::string::npos ? "\nErrorsToAllow=0" : "";
   WriteWholeFile(FDir.File("import.jif"),
                  "[Load]\nConvertType=JsonToTable\nSourceType=Json\nDestType=Table\n"
                  "DataItem=" +
-                     dataItem + "\nSublevel=1\nErrorsToAllow=0\nDestTable=" + table +
+                     dataItem + "\nSublevel=1" + errors + "\nDestTable=" + table +
                      "\nDestFields=" + destFields + "\nSourceFile=" + sourceFile + "\n" + keys +
                      "\n[TargetDB]\nDBType=Sqlite\nDatabase=data.db\n");
   return RunProgram(FProgram, {"session=import.jif", "logfile=" + FDir.File("run.log")},

@@ -33,6 +33,8 @@ class TDBParamArray {
     FTextPool.clear();
   }
   std::size_t RowCount() const { return FRowCount; }
+  // Forgets the rows from `rows` on; their texts stay in the pool until Clear.
+  void Truncate(std::size_t rows) { FRowCount = rows < FRowCount ? rows : FRowCount; }
   std::size_t ParamCount() const { return FParamCount; }
 
   // Appends the current values of `params` as the next row. The parameter count of the

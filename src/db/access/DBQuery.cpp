@@ -107,6 +107,10 @@ void TDBQuery::ExecuteArray(const TDBParamArray& rows, std::size_t first, std::s
   EnsureStatement();
   FRowsAffected = -1;
   FStatement->ExecuteArray(rows, first, count);
+  // A single row's count is the same as Execute's; an array's is not told alike by every
+  // driver.
+  if (count == 1)
+    FRowsAffected = FStatement->RowsAffected();
 }
 
 void TDBQuery::ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count) {

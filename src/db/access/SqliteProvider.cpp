@@ -179,6 +179,7 @@ class TSqliteStatement : public TDBDriverStatement {
       sqlite3_reset(FStmt);
     FCursorOpen = false;
     FPendingRow = false;
+    FRowsAffected = 0;
     const std::size_t bound =
         std::min(static_cast<std::size_t>(sqlite3_bind_parameter_count(FStmt)), rows.ParamCount());
     for (std::size_t row = first; row < first + count; ++row) {
@@ -189,9 +190,9 @@ class TSqliteStatement : public TDBDriverStatement {
         sqlite3_reset(FStmt);
         RaiseSqlite(FDb, rc);
       }
+      FRowsAffected += sqlite3_changes64(FDb);
       sqlite3_reset(FStmt);
     }
-    FRowsAffected = -1;
   }
 
   std::int64_t RowsAffected() override { return FRowsAffected; }

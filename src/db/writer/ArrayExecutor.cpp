@@ -16,13 +16,8 @@ namespace {
 
 const int kDateLogRecords = 20;
 
-// Parameter markers in one statement: DB2 takes 32,767 host variable references per
-// statement, PostgreSQL 65,535 parameters.
-const std::size_t kMaxMarkersPerStatement = 32767;
 // A failed multi-row statement of this many records or fewer is sent again one at a time.
 const std::size_t kOneByOneRows = 4;
-// Prepared multi-row statements of other lengths than the full one.
-const std::size_t kOtherStatementsKept = 12;
 
 }  // namespace
 
@@ -46,70 +41,10 @@ void TArrayExecutor::Prepare() {
   PrepareValuesRows(connection);
 }
 
-bool TArrayExecutor::SendsValuesRows(const TDBConnection& connection) const {
-  const std::string mode = Trim(connection.SpecificOptions().Value("ArrayMode"));
-  if (SameText(mode, "Rows"))
-    return true;
-  if (SameText(mode, "Columns"))
-    return false;
-  return connection.RunsArraysRowByRow();
-}
-
 void TArrayExecutor::PrepareValuesRows(const TDBConnection& connection) {
-  ReleaseValuesRows();
-  FRowsPerStatement = 0;
-  if (!FUseArrays || !SendsValuesRows(connection) || FSqlCreator->GetMultiRowWriteSql(1).empty())
-    return;
-  const std::size_t markers = std::max<std::size_t>(FDataSet->ParamReferenceCount(), 1);
-  const std::size_t rows =
-      std::min(static_cast<std::size_t>(FArraySize), kMaxMarkersPerStatement / markers);
-  if (rows < 2)
-    return;
-  // The rows of an array are the single-row statement's parameters in its order: the
-  // multi-row statement must repeat the same ones in the same order, row after row.
-  FFullRows.Query = std::make_unique<TDBQuery>(FDataSet->Connection());
-  TDBQuery& query = *FFullRows.Query;
-  query.SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
-  const std::vector<TDBParam>& own = FDataSet->ParamList();
-  const std::vector<TDBParam>& multi = query.ParamList();
-  const bool same = own.size() == multi.size() &&
-                    std::equal(own.begin(), own.end(), multi.begin(),
-                               [](const TDBParam& a, const TDBParam& b) {
-                                 return SameText(a.Name(), b.Name());
-                               }) &&
-                    query.ParamReferenceCount() == FDataSet->ParamReferenceCount() * rows;
-  if (!same) {
-    ReleaseValuesRows();
-    return;
-  }
-  FRowsPerStatement = rows;
-}
-
-void TArrayExecutor::ReleaseValuesRows() {
-  FFullRows = {};
-  FOtherRows.clear();
-}
-
-// Prepared on first use and kept: full arrays share one statement, and the shorter lengths
-// of array ends and halves of failed statements keep a few of their own.
-TDBQuery& TArrayExecutor::ValuesRowsQuery(std::size_t rows) {
-  if (rows == FRowsPerStatement) {
-    if (FFullRows.Rows != rows) {
-      FFullRows.Query->Prepare();
-      FFullRows.Rows = rows;
-    }
-    return *FFullRows.Query;
-  }
-  for (TValuesRowsQuery& other : FOtherRows)
-    if (other.Rows == rows)
-      return *other.Query;
-  if (FOtherRows.size() >= kOtherStatementsKept)
-    FOtherRows.erase(FOtherRows.begin());
-  auto query = std::make_unique<TDBQuery>(FDataSet->Connection());
-  query->SetSQL(FSqlCreator->GetMultiRowWriteSql(rows));
-  query->Prepare();
-  FOtherRows.push_back({rows, std::move(query)});
-  return *FOtherRows.back().Query;
+  FStatements.Open(*FDataSet, *FSqlCreator, static_cast<std::size_t>(FArraySize),
+                   FUseArrays && TBatchStatement::SendsValuesRows(connection));
+  FRowsPerStatement = FStatements.RowsPerStatement();
 }
 
 // Each statement stands alone: a multi-row statement that fails is undone by the database
@@ -142,13 +77,13 @@ bool TArrayExecutor::SendValuesRows(std::size_t first, std::size_t rows, std::si
 bool TArrayExecutor::SendValuesStatement(std::size_t first, std::size_t rows) {
   TDBQuery* query = nullptr;
   try {
-    query = &ValuesRowsQuery(rows);
+    query = &FStatements.Statement(rows);
   } catch (const EDBError& e) {
     if (IsFatal(e))
       RaiseFatal(e);
     // A statement the database will not prepare: records go one at a time from now on.
     FRowsPerStatement = 1;
-    ReleaseValuesRows();
+    FStatements.Close();
     return false;
   }
   try {
@@ -166,7 +101,7 @@ bool TArrayExecutor::SendValuesStatement(std::size_t first, std::size_t rows) {
 
 void TArrayExecutor::Finish() {
   Flush();
-  ReleaseValuesRows();
+  FStatements.Close();
   TOneByOneExecutor::Finish();
   FUncommittedWritten = 0;
 }

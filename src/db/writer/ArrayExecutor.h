@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/access/DBParamArray.h"
+#include "db/writer/BatchStatement.h"
 #include "db/writer/WriteExecutor.h"
 
 namespace lumbrix {
@@ -58,19 +59,10 @@ class TArrayExecutor : public TOneByOneExecutor {
   bool IsFatal(const EDBError& error) const;
   [[noreturn]] void RaiseFatal(const std::exception& error) const;
   void EndBatchWhenFull();
-  bool SendsValuesRows(const TDBConnection& connection) const;
   void PrepareValuesRows(const TDBConnection& connection);
   bool SendAsValuesRows(std::size_t& dropped);
   bool SendValuesRows(std::size_t first, std::size_t rows, std::size_t& dropped);
   bool SendValuesStatement(std::size_t first, std::size_t rows);
-  TDBQuery& ValuesRowsQuery(std::size_t rows);
-  void ReleaseValuesRows();
-
-  // A multi-row statement prepared for a number of rows.
-  struct TValuesRowsQuery {
-    std::size_t Rows = 0;
-    std::unique_ptr<TDBQuery> Query;
-  };
 
   int FArraySize = 0;
   bool FUseArrays = false;
@@ -82,10 +74,7 @@ class TArrayExecutor : public TOneByOneExecutor {
   std::size_t FUndecided = 0;
   // Records per multi-row statement; 0 when arrays go as parameter arrays.
   std::size_t FRowsPerStatement = 0;
-  // The statement for FRowsPerStatement rows (its text set by Prepare, prepared on first
-  // use), and the latest ones of other lengths.
-  TValuesRowsQuery FFullRows;
-  std::vector<TValuesRowsQuery> FOtherRows;
+  TBatchStatement FStatements;
 };
 
 }  // namespace lumbrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_set>
 
 #include "base/Errors.h"
 #include "base/Log.h"
@@ -19,8 +20,10 @@
 #include "db/factory/DBObjectFactory.h"
 #include "db/sql/SqlCreator.h"
 #include "db/tablecreate/TableCreator.h"
+#include "db/writer/BatchStatement.h"
 #include "db/writer/WriteExecutor.h"
 #include "session/RecordWriteError.h"
+#include "session/WriteOutcomeSink.h"
 #include "source/json/JsonReader.h"
 
 namespace lumbrix {
@@ -48,14 +51,18 @@ std::string LastLine(const std::string& text) {
   return text.substr(first, end + 1 - first);
 }
 
+// Root values per statement that deletes old child rows.
+const std::size_t kDeleteRoots = 64;
+
 bool IsIntegerType(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftLargeint;
 }
 
 }  // namespace
 
-// One child table: its structure read from the database, the insert statement over it and,
-// for Update and Upsert, the statement that deletes a record's old rows.
+// One child table: its structure read from the database, the executor that converts its
+// values into the insert statement's parameters, the rows kept since the last commit and, for
+// Update and Upsert, the statement that deletes the old rows of many records at once.
 struct TChildTableWriter::TTable {
   std::string Name;
   int Level = 1;
@@ -65,10 +72,14 @@ struct TChildTableWriter::TTable {
   TSqlCreator Creator;
   TDBQuery Query;
   std::unique_ptr<TOneByOneExecutor> Executor;
+  TBatchStatement Insert;
   // Per written member field (after the root and the positions): its column in the shape.
   std::vector<std::size_t> Columns;
   std::unique_ptr<TDBQuery> Delete;
   TFieldType RootType = ftUnknown;
+  TDBParamArray Rows;
+  // The positions of each kept row (Level per row): the path of a row that fails later.
+  std::vector<std::int64_t> Indexes;
 };
 
 TChildTableWriter::TChildTableWriter(TChildTableOptions& options, TDBTableStruct& parent,
@@ -148,7 +159,6 @@ void TChildTableWriter::ChooseRoot() {
     }
   }
   FRootColumn = FNames.RootColumn(FRootKey);
-  FParentValues.assign(fields.size(), std::string());
 }
 
 void TChildTableWriter::NameTables() {
@@ -324,8 +334,11 @@ void TChildTableWriter::OpenTables() {
       table.Delete = std::make_unique<TDBQuery>(&FConnection);
       table.Delete->SetParamCheck(true);
       const TDBHelper& helper = table.Creator.DBHelper();
+      std::string roots;
+      for (std::size_t r = 0; r < kDeleteRoots; ++r)
+        roots += (r == 0 ? ":r" : ",:r") + std::to_string(r);
       table.Delete->SetSQL("delete from " + helper.GetQualifiedName(FParent.Schema(), table.Name) +
-                           " where " + helper.QuoteName(fields.front()) + " = :root");
+                           " where " + helper.QuoteName(fields.front()) + " in (" + roots + ")");
     }
   }
 }
@@ -342,13 +355,27 @@ void TChildTableWriter::ClearTables() {
   }
 }
 
-void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery) {
+void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
+                              const TSqlCreator& parentCreator) {
   FParentExecutor = &parent;
   FParentQuery = &parentQuery;
   TDBHelper& helper = FTables.empty() ? FParent.ObjectFactory()->GetDictionary().DBHelper()
                                       : FTables.front()->Creator.DBHelper();
   FCommitCount = std::max(helper.GetCommitCount(), 1);
-  FUsesTransactions = helper.UsesTransactions();
+  // A failed record is undone by rolling back, and the records are kept in parameter arrays.
+  if (!helper.UsesTransactions() || !FConnection.SupportsParamArrays())
+    throw ELumbrixError(
+        "Child tables need a database that rolls back and takes parameter arrays.");
+  const auto arraySize = TryStrToInt64(Trim(FConnection.SpecificOptions().Value("ArraySize")));
+  const auto maxRows = static_cast<std::size_t>(
+      arraySize && *arraySize > 0 ? std::min<std::int64_t>(*arraySize, FCommitCount)
+                                  : FCommitCount);
+  // An array size of one asks for one row at a time, which TBatchStatement::Send does with
+  // ranges of one row.
+  FOneRowAtATime = maxRows == 1;
+  const bool valuesRows = TBatchStatement::SendsValuesRows(FConnection);
+  FParentStatement = std::make_unique<TBatchStatement>();
+  FParentStatement->Open(parentQuery, parentCreator, maxRows, valuesRows);
   for (auto& table : FTables) {
     table->Executor = std::make_unique<TOneByOneExecutor>();
     table->Executor->SetOwnsTransaction(false);
@@ -356,6 +383,7 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery) 
     table->Executor->SetFieldNames(&table->Struct.FieldNames());
     table->Executor->SetDataSet(&table->Query);
     table->Executor->Prepare();
+    table->Insert.Open(table->Query, table->Creator, maxRows, valuesRows);
     if (table->Delete)
       table->Delete->Prepare();
   }
@@ -372,64 +400,15 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery) 
       FNextId = TryStrToInt64(Trim(query.Fields(0).AsString())).value_or(0);
     query.Close();
   }
-  if (FUsesTransactions) {
-    if (FConnection.InTransaction())
-      FConnection.Commit();
-    FConnection.StartTransaction();
-  }
+  if (FConnection.InTransaction())
+    FConnection.Commit();
+  FConnection.StartTransaction();
   ResetUnits();
 }
 
 void TChildTableWriter::SetParentValue(int index, std::string_view value) {
-  FParentValues[static_cast<std::size_t>(index)].assign(value);
-}
-
-std::string& TChildTableWriter::NextCell() {
-  if (FCellCount == FCells.size())
-    FCells.emplace_back();
-  return FCells[FCellCount++];
-}
-
-TChildTableWriter::TUnit& TChildTableWriter::BuildUnit() {
-  if (FUnitCount == FUnits.size())
-    FUnits.emplace_back();
-  TUnit& unit = FUnits[FUnitCount++];
-  unit.Parent.resize(FParentValues.size());
-  for (std::size_t i = 0; i < FParentValues.size(); ++i)
-    unit.Parent[i].assign(FParentValues[i]);
-  if (FUsesRecordId) {
-    const auto [end, error] = std::to_chars(FIdText, FIdText + sizeof FIdText, ++FNextId);
-    (void)error;
-    unit.Root.assign(FIdText, end);
-  } else {
-    unit.Root.assign(FParentValues[static_cast<std::size_t>(FRootField)]);
-  }
-  unit.Clear.assign(FTables.size(), 0);
-  if (FReplacesSets)
-    for (std::size_t t = 0; t < FTables.size(); ++t)
-      unit.Clear[t] = FChildren.Present(FTables[t]->Top) || FOptions.ClearAbsent;
-  unit.FirstRow = FRowCount;
-  for (std::size_t t = 0; t < FTables.size(); ++t) {
-    const TTable& table = *FTables[t];
-    for (std::size_t r = 0; r < FChildren.RowCount(t); ++r) {
-      if (FRowCount == FRows.size())
-        FRows.emplace_back();
-      TRowRef& row = FRows[FRowCount++];
-      row.Table = t;
-      row.SourceRow = r;
-      row.FirstCell = FCellCount;
-      for (int level = 1; level <= table.Level; ++level) {
-        const auto [end, error] =
-            std::to_chars(FIdText, FIdText + sizeof FIdText, FChildren.Index(t, r, level));
-        (void)error;
-        NextCell().assign(FIdText, end);
-      }
-      for (const std::size_t column : table.Columns)
-        NextCell().assign(FChildren.Value(t, r, column));
-    }
-  }
-  unit.RowCount = FRowCount - unit.FirstRow;
-  return unit;
+  if (index == FRootField && !FUsesRecordId)
+    FRootValue.assign(value);
 }
 
 void TChildTableWriter::WriteRecord(int recordIndex) {
@@ -438,110 +417,352 @@ void TChildTableWriter::WriteRecord(int recordIndex) {
   } catch (const EArrayChildError& e) {
     throw ERecordWriteError(e.what());
   }
-  const std::size_t firstRow = FRowCount;
-  const std::size_t firstCell = FCellCount;
-  const TUnit& unit = BuildUnit();
-  std::size_t done = 0;
+  KeepRecord(recordIndex);
+  if (FSink) {
+    if (FUnitCount >= static_cast<std::size_t>(FCommitCount))
+      Flush();
+    return;
+  }
+  // Nobody hears of a kept record's failure later: the record is sent now, and the records
+  // before it in the transaction are sent again when it fails.
+  const std::size_t unit = FUnitCount - 1;
   try {
-    ExecuteUnit(unit, true, recordIndex, done);
+    SendUnits(unit, unit + 1, true);
   } catch (const std::exception& e) {
-    // The record is given up: its rows leave the store before anything is written again.
-    --FUnitCount;
-    FRowCount = firstRow;
-    FCellCount = firstCell;
     if (IsFatal(e))
       throw;
-    if (done == 0)
-      throw;  // the parent row itself failed: nothing of the record was written
-    RollbackAndReplay(recordIndex);
-    if (dynamic_cast<const ERecordWriteError*>(&e))
-      throw;
-    throw ERecordWriteError(e.what());
+    Restart(unit);
+    ForgetLastUnit();
+    throw;
   }
   if (FUnitCount >= static_cast<std::size_t>(FCommitCount))
     Commit(true);
 }
 
-// done: statements of the unit executed so far, for the caller to know whether anything
-// must be undone.
-void TChildTableWriter::ExecuteUnit(const TUnit& unit, bool first, int recordIndex,
-                                    std::size_t& done) {
-  if (!first)
-    for (std::size_t i = 0; i < unit.Parent.size(); ++i)
-      FParentExecutor->SetValue(recordIndex, static_cast<int>(i), unit.Parent[i]);
-  if (FUsesRecordId)
-    FParentExecutor->SetValue(recordIndex, FRootField, unit.Root);
-  FParentExecutor->Execute(recordIndex);
-  ++done;
-  // Update changes rows that are there; child rows of a parent that is not would be orphans.
-  if (FUpdatesOnly && FParentQuery->RowsAffected() == 0)
-    return;
-  // Deepest first, as a database with foreign keys between the tables would need.
-  for (std::size_t t = FTables.size(); t-- > 0;) {
-    if (!unit.Clear[t])
-      continue;
+// Converts the record's values into the parameter arrays: the parent row (its values bound by
+// the row loop) with its record id, and the rows of every child table. A value that does not
+// convert leaves nothing of the record kept.
+void TChildTableWriter::KeepRecord(int recordIndex) {
+  if (FUsesRecordId) {
+    const auto [end, error] = std::to_chars(FIdText, FIdText + sizeof FIdText, FNextId + 1);
+    (void)error;
+    FRootValue.assign(FIdText, end);
+    FParentExecutor->SetValue(recordIndex, FRootField, FRootValue);
+  }
+  if (FUnitCount == FUnits.size())
+    FUnits.emplace_back();
+  TUnit& unit = FUnits[FUnitCount++];
+  unit.Root.assign(FRootValue);
+  unit.Failed = false;
+  unit.Found = true;
+  unit.Clear.assign(FTables.size(), 0);
+  unit.First.assign(FTables.size(), 0);
+  unit.Count.assign(FTables.size(), 0);
+  for (std::size_t t = 0; t < FTables.size(); ++t) {
     TTable& table = *FTables[t];
-    TDBParam& root = table.Delete->Params(0);
-    root.Clear();
-    const std::optional<std::int64_t> number =
-        IsIntegerType(table.RootType) ? TryStrToInt64(Trim(unit.Root)) : std::nullopt;
-    if (number)
-      root.SetAsLargeInt(*number);
-    else
-      root.SetAsString(unit.Root);
+    if (FReplacesSets)
+      unit.Clear[t] = FChildren.Present(table.Top) || FOptions.ClearAbsent;
+    unit.First[t] = table.Rows.RowCount();
+  }
+  try {
+    for (std::size_t t = 0; t < FTables.size(); ++t)
+      for (std::size_t r = 0; r < FChildren.RowCount(t); ++r)
+        KeepChildRow(*FTables[t], t, r, recordIndex);
+  } catch (...) {
+    ForgetLastUnit();
+    throw;
+  }
+  for (std::size_t t = 0; t < FTables.size(); ++t)
+    unit.Count[t] = FTables[t]->Rows.RowCount() - unit.First[t];
+  FParentRows.AppendRow(FParentQuery->ParamList());
+  if (FUsesRecordId)
+    ++FNextId;
+}
+
+void TChildTableWriter::KeepChildRow(TTable& table, std::size_t t, std::size_t row,
+                                     int recordIndex) {
+  TOneByOneExecutor& executor = *table.Executor;
+  std::size_t field = 0;
+  try {
+    executor.SetValue(recordIndex, 0, FRootValue);
+    for (int level = 1; level <= table.Level; ++level) {
+      field = static_cast<std::size_t>(level);
+      const std::int64_t index = FChildren.Index(t, row, level);
+      const auto [end, error] = std::to_chars(FIdText, FIdText + sizeof FIdText, index);
+      (void)error;
+      executor.SetValue(recordIndex, level, std::string_view(FIdText, end - FIdText));
+    }
+    field = 1 + static_cast<std::size_t>(table.Level);
+    for (const std::size_t column : table.Columns) {
+      executor.SetValue(recordIndex, static_cast<int>(field), FChildren.Value(t, row, column));
+      ++field;
+    }
+  } catch (const std::exception& e) {
+    ChildValueError(t, row, field, e);
+  }
+  table.Rows.AppendRow(table.Query.ParamList());
+  for (int level = 1; level <= table.Level; ++level)
+    table.Indexes.push_back(FChildren.Index(t, row, level));
+}
+
+// Only for the last unit, before its parent row is kept.
+void TChildTableWriter::ForgetLastUnit() {
+  const TUnit& unit = FUnits[--FUnitCount];
+  for (std::size_t t = 0; t < FTables.size(); ++t) {
+    TTable& table = *FTables[t];
+    table.Rows.Truncate(unit.First[t]);
+    table.Indexes.resize(unit.First[t] * static_cast<std::size_t>(table.Level));
+  }
+  FParentRows.Truncate(FUnitCount);
+}
+
+void TChildTableWriter::ChildValueError(std::size_t table, std::size_t row, std::size_t field,
+                                        const std::exception& error) const {
+  const TTable& child = *FTables[table];
+  const std::size_t keys = 1 + static_cast<std::size_t>(child.Level);
+  std::string path;
+  if (field >= keys)
+    path = FChildren.ValuePath(table, row,
+                               FChildren.Shape(table).Columns[child.Columns[field - keys]]);
+  else
+    path = FChildren.ValuePath(table, row);
+  throw ERecordWriteError("Child row error at " + path + ", table " + child.Name + ", column " +
+                          child.Struct.FieldNames()[field] + ": " + LastLine(error.what()));
+}
+
+// The parents, the old child rows deepest table first, then the new child rows, of the
+// units [first, end) that have not failed. oneRowAtATime: each row in a statement of its own,
+// so that a failing child row is known and raised as the record's error.
+void TChildTableWriter::SendUnits(std::size_t first, std::size_t end, bool oneRowAtATime) {
+  SendParents(first, end);
+  MarkSuperseded(first, end);
+  if (FReplacesSets)
+    for (std::size_t t = FTables.size(); t-- > 0;)
+      SendDeletes(*FTables[t], t, first, end);
+  for (std::size_t t = 0; t < FTables.size(); ++t)
+    SendChildRows(*FTables[t], t, first, end, oneRowAtATime || FOneRowAtATime);
+}
+
+void TChildTableWriter::SendParents(std::size_t first, std::size_t end) {
+  try {
+    if (FUpdatesOnly) {
+      // Update changes rows that are there; child rows of a parent that is not would be
+      // orphans. Only a single row's count is told alike by every driver.
+      for (std::size_t u = first; u < end; ++u) {
+        if (FUnits[u].Failed)
+          continue;
+        FParentQuery->ExecuteArray(FParentRows, u, 1);
+        FUnits[u].Found = FParentQuery->RowsAffected() != 0;
+      }
+      return;
+    }
+    for (std::size_t u = first; u < end;) {
+      if (FUnits[u].Failed) {
+        ++u;
+        continue;
+      }
+      std::size_t next = u + 1;
+      while (next < end && !FUnits[next].Failed)
+        ++next;
+      if (FOneRowAtATime)
+        for (std::size_t row = u; row < next; ++row)
+          FParentQuery->ExecuteArray(FParentRows, row, 1);
+      else
+        FParentStatement->Send(FParentRows, u, next - u);
+      u = next;
+    }
+  } catch (const EDBError& e) {
+    RaiseWithStatement(FParentQuery->SQL(), e);
+  }
+}
+
+void TChildTableWriter::SendDeletes(TTable& table, std::size_t t, std::size_t first,
+                                    std::size_t end) {
+  FRoots.clear();
+  for (std::size_t u = first; u < end; ++u) {
+    const TUnit& unit = FUnits[u];
+    if (!unit.Failed && unit.Found && unit.Clear[t])
+      FRoots.push_back(&unit.Root);
+  }
+  const bool integer = IsIntegerType(table.RootType);
+  for (std::size_t at = 0; at < FRoots.size(); at += kDeleteRoots) {
+    // A short last group repeats its last root: one prepared statement serves every group.
+    const std::size_t count = std::min(kDeleteRoots, FRoots.size() - at);
+    for (std::size_t r = 0; r < kDeleteRoots; ++r) {
+      const std::string& root = *FRoots[at + std::min(r, count - 1)];
+      TDBParam& param = table.Delete->Params(r);
+      param.Clear();
+      const std::optional<std::int64_t> number =
+          integer ? TryStrToInt64(Trim(root)) : std::nullopt;
+      if (number)
+        param.SetAsLargeInt(*number);
+      else
+        param.SetAsString(root);
+    }
     try {
       table.Delete->Execute();
     } catch (const EDBError& e) {
-      EDBError error(table.Delete->SQL() + "\r\n" + e.what(), e.SqlState(), e.NativeError());
-      if (e.TransactionEnded())
-        error.SetTransactionEnded();
-      throw error;
+      RaiseWithStatement(table.Delete->SQL(), e);
     }
-    ++done;
-  }
-  for (std::size_t r = unit.FirstRow; r < unit.FirstRow + unit.RowCount; ++r) {
-    WriteRow(unit, FRows[r], first, recordIndex);
-    ++done;
   }
 }
 
-void TChildTableWriter::WriteRow(const TUnit& unit, const TRowRef& row, bool first,
-                                 int recordIndex) {
-  TTable& table = *FTables[row.Table];
-  TOneByOneExecutor& executor = *table.Executor;
-  const std::size_t fields = table.Struct.FieldNames().size();
-  executor.SetValue(recordIndex, 0, unit.Root);
-  for (std::size_t f = 1; f < fields; ++f) {
-    try {
-      executor.SetValue(recordIndex, static_cast<int>(f), FCells[row.FirstCell + f - 1]);
-    } catch (const std::exception& e) {
-      if (!first)
-        throw;
-      ChildValueError(row, f, e);
+void TChildTableWriter::SendChildRows(TTable& table, std::size_t t, std::size_t first,
+                                      std::size_t end, bool oneRowAtATime) {
+  // A unit's rows follow the rows of the unit before it: the rows of units taken one after
+  // the other go in one range.
+  std::size_t from = 0;
+  std::size_t count = 0;
+  auto send = [&] {
+    if (count == 0)
+      return;
+    if (oneRowAtATime)
+      for (std::size_t row = from; row < from + count; ++row)
+        SendChildRow(table, t, row);
+    else
+      table.Insert.Send(table.Rows, from, count);
+    count = 0;
+  };
+  for (std::size_t u = first; u < end; ++u) {
+    const TUnit& unit = FUnits[u];
+    if (!Takes(u, t) || unit.Count[t] == 0) {
+      if (unit.Count[t] > 0)
+        send();
+      continue;
     }
+    if (count == 0)
+      from = unit.First[t];
+    count += unit.Count[t];
   }
+  send();
+}
+
+void TChildTableWriter::SendChildRow(TTable& table, std::size_t t, std::size_t row) {
   try {
-    executor.Execute(recordIndex);
+    table.Query.ExecuteArray(table.Rows, row, 1);
   } catch (const EDBError& e) {
-    if (!first || IsFatal(e))
+    if (IsFatal(e))
       throw;
-    throw ERecordWriteError("Child row error at " + FChildren.ValuePath(row.Table, row.SourceRow) +
-                            ", table " + table.Name + ": " + LastLine(e.what()));
+    const std::int64_t* indexes = table.Indexes.data() + row * static_cast<std::size_t>(table.Level);
+    throw ERecordWriteError("Child row error at " + FChildren.PathAt(t, indexes) + ", table " +
+                            table.Name + ": " + LastLine(e.what()));
   }
 }
 
-void TChildTableWriter::ChildValueError(const TRowRef& row, std::size_t field,
-                                        const std::exception& error) const {
-  const TTable& table = *FTables[row.Table];
-  const std::size_t keys = 1 + static_cast<std::size_t>(table.Level);
-  std::string path;
-  if (field >= keys)
-    path = FChildren.ValuePath(row.Table, row.SourceRow,
-                               FChildren.Shape(row.Table).Columns[table.Columns[field - keys]]);
-  else
-    path = FChildren.ValuePath(row.Table, row.SourceRow);
-  throw ERecordWriteError("Child row error at " + path + ", table " + table.Name + ", column " +
-                          table.Struct.FieldNames()[field] + ": " + LastLine(error.what()));
+bool TChildTableWriter::Takes(std::size_t unit, std::size_t table) const {
+  const TUnit& u = FUnits[unit];
+  if (u.Failed || !u.Found)
+    return false;
+  return FTakes.empty() || FTakes[unit * FTables.size() + table] != 0;
+}
+
+// Sent together, the deletes of a batch run before its inserts: when a root comes twice, the
+// rows of its earlier record would stay beside the later one's. They are left out of the
+// batch, as a later record that replaces a table's rows would delete them one at a time.
+void TChildTableWriter::MarkSuperseded(std::size_t first, std::size_t end) {
+  FTakes.clear();
+  if (!FReplacesSets || end - first < 2)
+    return;
+  std::unordered_set<std::string_view> roots;
+  bool twice = false;
+  for (std::size_t u = first; u < end && !twice; ++u)
+    if (!FUnits[u].Failed && FUnits[u].Found)
+      twice = !roots.insert(FUnits[u].Root).second;
+  if (!twice)
+    return;
+  const std::size_t tables = FTables.size();
+  FTakes.assign(FUnitCount * tables, 1);
+  for (std::size_t t = 0; t < tables; ++t) {
+    std::unordered_set<std::string_view> replacedLater;
+    for (std::size_t u = end; u-- > first;) {
+      const TUnit& unit = FUnits[u];
+      if (unit.Failed || !unit.Found)
+        continue;
+      if (replacedLater.count(unit.Root) != 0)
+        FTakes[u * tables + t] = 0;
+      if (unit.Clear[t])
+        replacedLater.insert(unit.Root);
+    }
+  }
+}
+
+void TChildTableWriter::RaiseWithStatement(const std::string& statement, const EDBError& e) const {
+  EDBError error(statement + "\r\n" + e.what(), e.SqlState(), e.NativeError());
+  if (e.TransactionEnded())
+    error.SetTransactionEnded();
+  throw error;
+}
+
+// Settles the kept records: all of them in one go, and when that fails, one at a time up to
+// the failing record, reported to the sink, then the rest in one go again.
+void TChildTableWriter::SendKept(std::size_t& dropped) {
+  std::size_t from = 0;
+  while (from < FUnitCount && !TrySendFrom(from))
+    from = SendOneAtATime(from, dropped);
+}
+
+// False when a unit from `first` on failed: the transaction then holds the units before
+// `first` again, and nothing after.
+bool TChildTableWriter::TrySendFrom(std::size_t first) {
+  try {
+    SendUnits(first, FUnitCount, false);
+    return true;
+  } catch (const std::exception& e) {
+    if (IsFatal(e))
+      RaiseEnded(e);
+  }
+  Restart(first);
+  return false;
+}
+
+// Returns where to go on in one go: after the failing unit, or the end when every unit is
+// sent or the sink asks to stop (the units after the failing one are then dropped unsent).
+std::size_t TChildTableWriter::SendOneAtATime(std::size_t first, std::size_t& dropped) {
+  for (std::size_t u = first; u < FUnitCount; ++u) {
+    if (FUnits[u].Failed)
+      continue;
+    try {
+      SendUnits(u, u + 1, true);
+      continue;
+    } catch (const std::exception& e) {
+      if (IsFatal(e))
+        RaiseEnded(e);
+      FUnits[u].Failed = true;
+      ++FFailedCount;
+      Restart(u);
+      if (!FSink->RecordFailed(u, e)) {
+        dropped = FUnitCount - u - 1;
+        for (std::size_t rest = u + 1; rest < FUnitCount; ++rest)
+          FUnits[rest].Failed = true;
+        FFailedCount += dropped;
+        return FUnitCount;
+      }
+    }
+    return u + 1;
+  }
+  return FUnitCount;
+}
+
+// After a failure: rolls the transaction back and sends the units before `replayEnd` again.
+// One of them failing now is no fault of its own: the work ends.
+void TChildTableWriter::Restart(std::size_t replayEnd) {
+  try {
+    FConnection.Rollback();
+    FConnection.StartTransaction();
+    SendUnits(0, replayEnd, false);
+  } catch (const std::exception& e) {
+    EDBError error(std::string("The records before a failed record could not be written again: ") +
+                   e.what());
+    error.SetTransactionEnded();
+    throw error;
+  }
+}
+
+void TChildTableWriter::RaiseEnded(const std::exception& error) const {
+  const auto* db = dynamic_cast<const EDBError*>(&error);
+  EDBError fatal(error.what(), db ? db->SqlState() : std::string(), db ? db->NativeError() : 0);
+  fatal.SetTransactionEnded();
+  throw fatal;
 }
 
 bool TChildTableWriter::IsFatal(const std::exception& error) const {
@@ -551,37 +772,22 @@ bool TChildTableWriter::IsFatal(const std::exception& error) const {
   return db->IsConnectionLost() || db->IsTransactionRolledBack() || FConnection.IsConnectionDead();
 }
 
-// The records before the failing one were written in the same transaction; they are written
-// again after the rollback. One of them failing now is no fault of its own: the work ends.
-void TChildTableWriter::RollbackAndReplay(int recordIndex) {
-  if (!FUsesTransactions) {
-    Global().Error("The database does not roll back: rows of a failed record may be left.");
+void TChildTableWriter::Flush() {
+  if (!FSink || FUnitCount == 0)
     return;
-  }
-  FConnection.Rollback();
-  FConnection.StartTransaction();
-  try {
-    for (std::size_t u = 0; u < FUnitCount; ++u) {
-      std::size_t done = 0;
-      ExecuteUnit(FUnits[u], false, recordIndex, done);
-    }
-  } catch (const std::exception& e) {
-    EDBError error(std::string("The records before a failed record could not be written again: ") +
-                   e.what());
-    error.SetTransactionEnded();
-    throw error;
-  }
+  std::size_t dropped = 0;
+  SendKept(dropped);
+  Commit(true);
+  FSink->RecordsSettled(dropped);
 }
 
 void TChildTableWriter::Commit(bool startNext) {
-  if (FUsesTransactions && FConnection.InTransaction()) {
+  if (FConnection.InTransaction()) {
     try {
       FConnection.Commit();
     } catch (const std::exception& e) {
       // A refused commit ends the transaction: its records are gone, not one of them bad.
-      EDBError error(e.what());
-      error.SetTransactionEnded();
-      throw error;
+      RaiseEnded(e);
     }
     if (startNext)
       FConnection.StartTransaction();
@@ -591,18 +797,27 @@ void TChildTableWriter::Commit(bool startNext) {
 
 void TChildTableWriter::ResetUnits() {
   FUnitCount = 0;
-  FRowCount = 0;
-  FCellCount = 0;
+  FFailedCount = 0;
+  FParentRows.Clear();
+  FTakes.clear();
+  for (auto& table : FTables) {
+    table->Rows.Clear();
+    table->Indexes.clear();
+  }
 }
 
 void TChildTableWriter::Finish() {
+  Flush();
   Commit(false);
   for (auto& table : FTables) {
+    table->Insert.Close();
     if (table->Executor)
       table->Executor->Finish();
     if (table->Delete && table->Delete->Prepared())
       table->Delete->Unprepare();
   }
+  if (FParentStatement)
+    FParentStatement->Close();
   for (const auto& [member, rows] : FChildren.Untaken())
     Global().Info("The member " + member + " was in " + std::to_string(rows) +
                   " child rows but in no sampled record: its values are not written.");
@@ -610,8 +825,6 @@ void TChildTableWriter::Finish() {
 
 void TChildTableWriter::RollbackUncommitted() {
   ResetUnits();
-  if (!FUsesTransactions)
-    return;
   try {
     FConnection.Rollback();
     FConnection.StartTransaction();

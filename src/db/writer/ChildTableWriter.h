@@ -7,19 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "db/access/DBParamArray.h"
 #include "db/writer/ChildTableNames.h"
 #include "source/json/ArrayChildren.h"
 
 namespace lumbrix {
 
+class TBatchStatement;
 class TChildTableOptions;
 class TDBConnection;
 class TDBQuery;
 class TDBTableStruct;
 class TJsonReader;
+class EDBError;
 class TOneByOneExecutor;
+class TSqlCreator;
 class TTableCreator;
 class TTableInfo;
+class TWriteOutcomeSink;
 
 // Writes the arrays of each JSON record into child tables beside the database writer's own
 // row, with the record and its child rows as one unit: either all of them are written or
@@ -34,11 +39,18 @@ class TTableInfo;
 // are deleted by the root value, then the new elements inserted, so an element put at the
 // front does not rewrite the others one by one.
 //
+// Values are converted as each record comes, so that a record's bad value is its own error
+// at once, and kept in parameter arrays, a table's rows after each other. With an outcome
+// sink, the records are sent when a batch of the commit interval is full (or on Flush): the
+// parents, then the old child rows deleted by root values many at a time, then each table's
+// rows in parameter arrays, then the commit. When anything of a batch fails, the batch is
+// rolled back and its records sent one at a time until the failing one is found; it is
+// reported to the sink (with the JSON path, table and column of a failing child row), and the
+// others are written. Without a sink, each record is sent as it comes and its failure raised.
+//
 // The transaction belongs to this writer: the executors of the parent and of every child
-// table leave it alone. When a child row fails, the transaction is rolled back and the
-// records written since the last commit are written again, so the failing record is found
-// nowhere; it is raised as ERecordWriteError naming the JSON path, table and column of the
-// failing value. Main thread only (the record is read from the reader's current document).
+// table only convert values. Main thread only (the record is read from the reader's current
+// document).
 class TChildTableWriter {
  public:
   // None are owned; the options receive the names chosen for new arrays.
@@ -57,18 +69,24 @@ class TChildTableWriter {
   void SetReader(TJsonReader& reader) { FReader = &reader; }
   // Replace: empties the child tables, deepest first; the parent is emptied after them.
   void ClearTables();
+  // Not owned; set before Start to keep records and hear of their outcomes later.
+  void SetOutcomeSink(TWriteOutcomeSink* sink) { FSink = sink; }
+  bool DefersWrites() const { return FSink != nullptr; }
   // After the parent's executor is prepared, with its transaction left to this writer; the
   // query is the one it executes.
-  void Start(TOneByOneExecutor& parent, TDBQuery& parentQuery);
-  // The parent's value as the row loop sets it: kept to write the record again after a
-  // rollback, and the root value of the children.
+  void Start(TOneByOneExecutor& parent, TDBQuery& parentQuery, const TSqlCreator& parentCreator);
+  // The parent's value as the row loop sets it: the root value of the children.
   void SetParentValue(int index, std::string_view value);
-  // Writes the parent row (its values bound already) and the record's child rows.
+  // Takes the parent row (its values bound already) and the record's child rows. Raises
+  // ERecordWriteError, with nothing of the record kept, for a record whose child rows cannot
+  // be read or converted.
   void WriteRecord(int recordIndex);
+  // Sends and commits the records kept.
+  void Flush();
   // Commits what is left and reports members no column took.
   void Finish();
-  // Records written since the last commit.
-  int Uncommitted() const { return static_cast<int>(FUnitCount); }
+  // Records written or kept since the last commit.
+  int Uncommitted() const { return static_cast<int>(FUnitCount - FFailedCount); }
   void RollbackUncommitted();
 
   struct TMissingTable {
@@ -88,17 +106,15 @@ class TChildTableWriter {
 
  private:
   struct TTable;
+  // A record since the last commit: its parent row is row `unit` of FParentRows, its rows of
+  // table t are First[t] .. First[t] + Count[t] of that table's array.
   struct TUnit {
-    std::vector<std::string> Parent;
     std::string Root;
     std::vector<char> Clear;
-    std::size_t FirstRow = 0;
-    std::size_t RowCount = 0;
-  };
-  struct TRowRef {
-    std::size_t Table = 0;
-    std::size_t SourceRow = 0;
-    std::size_t FirstCell = 0;
+    std::vector<std::size_t> First;
+    std::vector<std::size_t> Count;
+    bool Failed = false;
+    bool Found = true;  // Update: the parent row was there
   };
 
   void Plan(TJsonReader& reader);
@@ -109,13 +125,25 @@ class TChildTableWriter {
   void BuildTableInfo(std::size_t table, TTableInfo& info) const;
   std::vector<std::string> CreateStatements(std::size_t table) const;
   void OpenTables();
-  std::string& NextCell();
-  TUnit& BuildUnit();
-  void ExecuteUnit(const TUnit& unit, bool first, int recordIndex, std::size_t& done);
-  void WriteRow(const TUnit& unit, const TRowRef& row, bool first, int recordIndex);
-  [[noreturn]] void ChildValueError(const TRowRef& row, std::size_t field,
+  void KeepRecord(int recordIndex);
+  void KeepChildRow(TTable& table, std::size_t t, std::size_t row, int recordIndex);
+  void ForgetLastUnit();
+  void SendUnits(std::size_t first, std::size_t end, bool oneRowAtATime);
+  void SendParents(std::size_t first, std::size_t end);
+  void SendDeletes(TTable& table, std::size_t t, std::size_t first, std::size_t end);
+  void SendChildRows(TTable& table, std::size_t t, std::size_t first, std::size_t end,
+                     bool oneRowAtATime);
+  void SendChildRow(TTable& table, std::size_t t, std::size_t row);
+  void MarkSuperseded(std::size_t first, std::size_t end);
+  bool Takes(std::size_t unit, std::size_t table) const;
+  void SendKept(std::size_t& dropped);
+  bool TrySendFrom(std::size_t first);
+  std::size_t SendOneAtATime(std::size_t first, std::size_t& dropped);
+  void Restart(std::size_t replayEnd);
+  [[noreturn]] void RaiseWithStatement(const std::string& statement, const EDBError& e) const;
+  [[noreturn]] void RaiseEnded(const std::exception& error) const;
+  [[noreturn]] void ChildValueError(std::size_t table, std::size_t row, std::size_t field,
                                     const std::exception& error) const;
-  void RollbackAndReplay(int recordIndex);
   void Commit(bool startNext);
   void ResetUnits();
   bool IsFatal(const std::exception& error) const;
@@ -128,8 +156,10 @@ class TChildTableWriter {
   TChildTableNames FNames;
   TArrayChildren FChildren;
   TJsonReader* FReader = nullptr;
+  TWriteOutcomeSink* FSink = nullptr;
   TOneByOneExecutor* FParentExecutor = nullptr;
   TDBQuery* FParentQuery = nullptr;
+  std::unique_ptr<TBatchStatement> FParentStatement;
   std::vector<std::unique_ptr<TTable>> FTables;
 
   bool FReplacesSets = false;  // Update, Upsert
@@ -140,17 +170,20 @@ class TChildTableWriter {
   std::string FRootColumn;  // ROOT_ + FRootKey
   std::int64_t FNextId = 0;
   int FCommitCount = 1000;
-  bool FUsesTransactions = true;
+  bool FOneRowAtATime = false;
   char FIdText[24] = {};
+  std::string FRootValue;
 
-  std::vector<std::string> FParentValues;
-  // The records since the last commit; entries and cells are reused.
+  // The records since the last commit; entries are reused.
+  TDBParamArray FParentRows;
   std::vector<TUnit> FUnits;
   std::size_t FUnitCount = 0;
-  std::vector<TRowRef> FRows;
-  std::size_t FRowCount = 0;
-  std::vector<std::string> FCells;
-  std::size_t FCellCount = 0;
+  std::size_t FFailedCount = 0;
+  // Set by MarkSuperseded for a batch where a root comes twice: by unit * tables + table,
+  // whether the unit's rows of the table are written (a later record of the root replaces
+  // them).
+  std::vector<char> FTakes;
+  std::vector<const std::string*> FRoots;  // scratch of SendDeletes
 };
 
 }  // namespace lumbrix

@@ -190,7 +190,11 @@ void TUniDBWriter::BeforeWork() {
   FExecutor->SetDataSet(FQuery.get());
   FExecutor->Prepare();
   if (FChildWriter)
-    FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor), *FQuery);
+  {
+    if (FOutcomeSink)
+      FChildWriter->SetOutcomeSink(FOutcomeCounter.get());
+    FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor), *FQuery, *FSqlCreator);
+  }
 }
 
 void TUniDBWriter::SetValue(int index, std::string_view value) {
@@ -200,6 +204,8 @@ void TUniDBWriter::SetValue(int index, std::string_view value) {
 }
 
 bool TUniDBWriter::DefersWrites() const {
+  if (FChildWriter)
+    return FChildWriter->DefersWrites();
   return FExecutor && FExecutor->DefersWrites();
 }
 
@@ -207,7 +213,10 @@ void TUniDBWriter::FlushWrites() {
   if (!FExecutor)
     return;
   try {
-    FExecutor->Flush();
+    if (FChildWriter)
+      FChildWriter->Flush();
+    else
+      FExecutor->Flush();
   } catch (const EDBError& e) {
     RaiseWriteError(e);
   }

@@ -102,8 +102,8 @@ class TUniDBWriter : public TDBWriter {
 
   std::unique_ptr<TDBWriteExecutor> FExecutor;
   std::unique_ptr<TDBQuery> FQuery;
-  // Set while child tables are written: it then decides the transactions and writes the
-  // parent row through FExecutor, one record at a time (one thread, no parameter arrays).
+  // Set while child tables are written: it then decides the transactions and keeps the
+  // parent rows FExecutor converts, to send them with their child rows.
   std::unique_ptr<TChildTableWriter> FChildWriter;
   int FRecordIndex = 0;
   TWriteOutcomeSink* FOutcomeSink = nullptr;

@@ -288,6 +288,12 @@ std::string_view TArrayChildren::Value(std::size_t table, std::size_t row,
 
 std::string TArrayChildren::ValuePath(std::size_t table, std::size_t row,
                                       std::string_view column) const {
+  const auto levels = static_cast<std::size_t>(FShapes[table].Level);
+  return PathAt(table, FTables[table].Indexes.data() + row * levels, column);
+}
+
+std::string TArrayChildren::PathAt(std::size_t table, const std::int64_t* indexes,
+                                   std::string_view column) const {
   std::vector<std::size_t> chain;
   for (int t = static_cast<int>(table); t >= 0; t = FShapes[static_cast<std::size_t>(t)].Parent)
     chain.push_back(static_cast<std::size_t>(t));
@@ -295,7 +301,7 @@ std::string TArrayChildren::ValuePath(std::size_t table, std::size_t row,
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TChildShape& shape = FShapes[*it];
     path += "." + JoinMembers(shape.Members) + "[" +
-            std::to_string(Index(table, row, shape.Level)) + "]";
+            std::to_string(indexes[static_cast<std::size_t>(shape.Level - 1)]) + "]";
   }
   if (!column.empty() && column != kValueColumn)
     path += "." + std::string(column);

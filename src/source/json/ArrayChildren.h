@@ -97,6 +97,9 @@ class TArrayChildren {
   std::string_view Value(std::size_t table, std::size_t row, std::size_t column) const;
   // "$.items[1].lots[0].qty"; without a column, the path of the element.
   std::string ValuePath(std::size_t table, std::size_t row, std::string_view column = {}) const;
+  // The same for a row of an earlier record, given its positions (Level of them, from 1 up).
+  std::string PathAt(std::size_t table, const std::int64_t* indexes,
+                     std::string_view column = {}) const;
 
   // Members of elements that no column was learnt for, by "path.member", with how many rows
   // held them: they are not written, and the run says so.

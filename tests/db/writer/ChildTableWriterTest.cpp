@@ -131,6 +131,70 @@ TEST_F(ChildTableBadValueTest, RecordWithABadGrandchildValueIsWrittenNowhereAndC
       << bad[0];
 }
 
+// Values that convert but that the database refuses: the records go in batches, and the
+// refusal is only known when the batch is sent.
+class ChildTableRefusedRowTest : public ChildTableWriterTest {
+ protected:
+  ChildTableRefusedRowTest()
+      : ChildTableWriterTest(
+            "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));"
+            "CREATE TABLE ORDERS_items (ROOT_ID INTEGER, IDX1 INTEGER, sku VARCHAR(9), qty "
+            "INTEGER CHECK (qty >= 0), UNIQUE (ROOT_ID, IDX1));") {}
+
+  static std::string Order(int id, const std::string& items) {
+    return R"({"id":)" + std::to_string(id) + R"(,"customer":"c)" + std::to_string(id) +
+           R"(","items":[)" + items + "]}\n";
+  }
+};
+
+TEST_F(ChildTableRefusedRowTest, RefusedChildRowTakesOnlyItsOwnRecordOutOfTheBatch) {
+  // 2,500 orders span three batches; order 1,500 has a refused item in the middle batch.
+  std::string records;
+  for (int id = 1; id <= 2500; ++id)
+    records += Order(id, id == 1500 ? R"({"sku":"A","qty":1},{"sku":"B","qty":-1})"
+                                    : R"({"sku":"A","qty":1})");
+  EXPECT_NE(Load(records, 0, "Levels=1\n"), 0);
+  EXPECT_EQ(Rows("select count(*), sum(ID) from ORDERS"),
+            std::vector<std::string>{"2499|" + std::to_string(2500 * 2501 / 2 - 1500)});
+  EXPECT_EQ(Rows("select count(*) from ORDERS_items where ROOT_ID <> 1500"),
+            std::vector<std::string>{"2499"});
+  EXPECT_EQ(Rows("select count(*) from ORDERS_items where ROOT_ID = 1500"),
+            std::vector<std::string>{"0"});
+  const std::vector<std::string> bad = Import.BadLines();
+  ASSERT_EQ(bad.size(), 1u) << Import.LogText();
+  EXPECT_TRUE(bad[0].starts_with("\"1500\",\"c1500\",")) << bad[0];
+  EXPECT_NE(bad[0].find("Child row error at $.items[1], table ORDERS_items: "), std::string::npos)
+      << bad[0];
+  EXPECT_NE(bad[0].find("CHECK constraint failed"), std::string::npos) << bad[0];
+}
+
+TEST_F(ChildTableRefusedRowTest, PastTheErrorLimitTheRecordsAfterTheRefusedOneAreNotWritten) {
+  // One error is allowed; the second ends the work.
+  const std::string records =
+      Order(1, R"({"sku":"A","qty":1})") + Order(2, R"({"sku":"B","qty":-1})") +
+      Order(3, R"({"sku":"C","qty":-1})") + Order(4, R"({"sku":"D","qty":1})");
+  EXPECT_NE(Import.Run(records, "ORDERS", kOrderFields,
+                       std::string(kOrderColumns) +
+                           "LoadType=0\nUpdateKey=ID\nErrorsToAllow=1\n[ChildTables]\nLevels=1\n"),
+            0);
+  EXPECT_EQ(Rows("select ID from ORDERS"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("select ROOT_ID, sku from ORDERS_items"), std::vector<std::string>{"1|A"});
+  EXPECT_EQ(Import.BadLines().size(), 2u) << Import.LogText();
+}
+
+TEST_F(ChildTableRefusedRowTest, RootTwiceInOneBatchKeepsTheChildRowsOfItsLastRecord) {
+  // Upsert: the later record of an order replaces its items; one without items keeps them.
+  const std::string records = Order(7, R"({"sku":"A","qty":1},{"sku":"B","qty":2})") +
+                              Order(7, R"({"sku":"C","qty":3})") +
+                              Order(8, R"({"sku":"D","qty":4},{"sku":"E","qty":5})") +
+                              R"({"id":8,"customer":"later"})" + "\n";
+  ASSERT_EQ(Load(records, 3, "Levels=1\n"), 0) << Import.LogText();
+  EXPECT_EQ(Rows("select ID, CUSTOMER from ORDERS order by 1"),
+            (std::vector<std::string>{"7|c7", "8|later"}));
+  EXPECT_EQ(Rows("select ROOT_ID, IDX1, sku from ORDERS_items order by 1, 2"),
+            (std::vector<std::string>{"7|0|C", "8|0|D", "8|1|E"}));
+}
+
 TEST_F(ChildTableWriterTest, MissingChildTablesStopTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(Load(test::kOrdersFirstLoad, 0, "Levels=2\n"), 0);
   EXPECT_TRUE(Rows("select ID from ORDERS").empty());
