@@ -116,6 +116,25 @@ TEST_F(ChildTableWriterDb2RigTest, AppendUpdateAndABadGrandchildOnTheRig) {
   EXPECT_NE(bad[0].find("$.items[0].lots[0].n, table R_ORDERS_ITEMS_LOTS, column N: 'many'"),
             std::string::npos)
       << bad[0];
+
+  // A value the server refuses is only found when the batch is sent: the batch is rolled
+  // back, and only its record is left out.
+  test::RunRigSql(*Rig, "alter table " + kSchema +
+                            ".\"R_ORDERS_ITEMS\" add check (\"QTY\" >= 0);");
+  EXPECT_NE(Load(R"({"id":8,"customer":"hal","items":[{"sku":"P","qty":1}]}
+{"id":9,"customer":"ivy","items":[{"sku":"R","qty":1},{"sku":"S","qty":-1}]}
+{"id":10,"customer":"jo","tags":["j"]}
+)",
+                 0),
+            0);
+  expected.Orders.insert(expected.Orders.end(), {"8|hal", "10|jo"});
+  expected.Items.push_back("8|0|P|1");
+  expected.Tags.push_back("10|0|j");
+  ExpectTables(Tables(), expected);
+  const std::string badText = ReadWholeFile(Dir.File("orders_bad.txt"));
+  EXPECT_NE(badText.find("Child row error at $.items[1], table R_ORDERS_ITEMS: "),
+            std::string::npos)
+      << badText;
 }
 
 }  // namespace
