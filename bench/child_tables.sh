@@ -5,6 +5,8 @@
 # 1.5 times as long.
 # Usage: bench/child_tables.sh [folder] [orders]   (defaults: build/release/children, 1000000).
 # LUMBRIX_EXE names a program already built (else the release preset is built).
+# LUMBRIX_RIG_ENV names the rig.env of a running DB2 rig (tests/rig/db2rig.sh start DIR):
+# the same two loads then go into the rig's schema bench_children instead of SQLite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=${1:-build/release/children}
@@ -30,10 +32,36 @@ with open(path, "w", encoding="utf-8", newline="\n") as out:
 PY
 fi
 
-run() {  # name, extra [Load] keys, [ChildTables] keys, CREATE statements
-  local name=$1
+rig=${LUMBRIX_RIG_ENV:-}
+if [ -n "$rig" ]; then
+  set -a
+  # shellcheck disable=SC1090
+  . "$rig"
+  set +a
+  export PGPASSWORD=$LUMBRIX_RIG_PASSWORD
+fi
+rigsql() {
+  psql -qtAX -v ON_ERROR_STOP=1 -h "$LUMBRIX_RIG_HOST" -p "$LUMBRIX_RIG_PORT" \
+    -U "$LUMBRIX_RIG_USER" -d "$LUMBRIX_RIG_DATABASE" -c "$1"
+}
+
+run() {  # name, extra [Load] keys, [ChildTables] keys, CREATE statements[, more on the rig]
+  local name=$1 target schema="" logon=()
   rm -f "$name.db" "$name.log"
-  sqlite3 "$name.db" "$4"
+  if [ -n "$rig" ]; then
+    # Quoted: the DB2 kind writes the upper-case names as they stand.
+    rigsql "DROP SCHEMA IF EXISTS bench_children CASCADE; CREATE SCHEMA bench_children;
+            SET search_path TO bench_children;
+            $(echo "$4" | sed -E 's/(ORDERS|ID|CUSTOMER|ITEMS)([ (])/"\1"\2/g') ${5:-}" >/dev/null
+    schema="DestSchema=bench_children"
+    target="DBType=DB2"
+    logon=(db2_server="$LUMBRIX_RIG_DSN" db2_port=50000 db2_username="$LUMBRIX_RIG_USER")
+    export LUMBRIX_DB2_PASSWORD=$LUMBRIX_RIG_PASSWORD
+  else
+    sqlite3 "$name.db" "$4"
+    target="DBType=Sqlite
+Database=$name.db"
+  fi
   cat >"$name.jif" <<JIF
 [Load]
 ConvertType=JsonToTable
@@ -42,6 +70,7 @@ DestType=Table
 SourceFile=orders-$orders.json
 DataItem=[]
 Sublevel=1
+$schema
 DestTable=ORDERS
 LoadType=0
 UpdateKey=ID
@@ -50,12 +79,11 @@ $2
 [ChildTables]
 $3
 [TargetDB]
-DBType=Sqlite
-Database=$name.db
+$target
 JIF
   local start end
   start=$(date +%s.%N)
-  "$exe" session="$name.jif" logfile="$name.log"
+  "$exe" session="$name.jif" logfile="$name.log" "${logon[@]}"
   end=$(date +%s.%N)
   echo "$end - $start" | bc
 }
@@ -63,12 +91,18 @@ JIF
 json=$(run json "Columns=1|2|3
 SelectedColumnNames=id|customer|items
 DestFields=ID**|CUSTOMER**|ITEMS**" "Levels=0" \
-  "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20), ITEMS TEXT);")
+  "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20), ITEMS VARCHAR(255));")
 children=$(run children "Columns=1|2
 SelectedColumnNames=id|customer
 DestFields=ID**|CUSTOMER**" "Levels=1
-CreateTables=1" "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));")
-items=$(sqlite3 children.db "SELECT COUNT(*) FROM ORDERS_items")
+CreateTables=1" "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));" \
+  'CREATE TABLE "ORDERS_ITEMS" ("ROOT_ID" INTEGER, "IDX1" INTEGER, "SKU" VARCHAR(255),
+     "QTY" BIGINT, "PRICE" DOUBLE PRECISION, UNIQUE ("ROOT_ID", "IDX1"));')
+if [ -n "$rig" ]; then
+  items=$(rigsql 'SELECT COUNT(*) FROM bench_children."ORDERS_ITEMS"')
+else
+  items=$(sqlite3 children.db "SELECT COUNT(*) FROM ORDERS_items")
+fi
 python3 - "$orders" "$items" "$json" "$children" <<'PY'
 import sys
 orders, items, json, children = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
