@@ -46,11 +46,12 @@ void TBatchStatement::Open(TDBQuery& single, const TSqlCreator& creator, std::si
   query->SetSQL(creator.GetMultiRowWriteSql(rows));
   const std::vector<TDBParam>& own = single.ParamList();
   const std::vector<TDBParam>& multi = query->ParamList();
-  const bool same =
-      own.size() == multi.size() &&
-      std::equal(own.begin(), own.end(), multi.begin(),
-                 [](const TDBParam& a, const TDBParam& b) { return SameText(a.Name(), b.Name()); }) &&
-      query->ParamReferenceCount() == single.ParamReferenceCount() * rows;
+  const bool same = own.size() == multi.size() &&
+                    std::equal(own.begin(), own.end(), multi.begin(),
+                               [](const TDBParam& a, const TDBParam& b) {
+                                 return SameText(a.Name(), b.Name());
+                               }) &&
+                    query->ParamReferenceCount() == single.ParamReferenceCount() * rows;
   if (!same)
     return;
   FFull.Query = std::move(query);

@@ -364,14 +364,12 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
   FCommitCount = std::max(helper.GetCommitCount(), 1);
   // A failed record is undone by rolling back, and the records are kept in parameter arrays.
   if (!helper.UsesTransactions() || !FConnection.SupportsParamArrays())
-    throw ELumbrixError(
-        "Child tables need a database that rolls back and takes parameter arrays.");
+    throw ELumbrixError("Child tables need a database that rolls back and takes parameter arrays.");
   const auto arraySize = TryStrToInt64(Trim(FConnection.SpecificOptions().Value("ArraySize")));
   const auto maxRows = static_cast<std::size_t>(
       arraySize && *arraySize > 0 ? std::min<std::int64_t>(*arraySize, FCommitCount)
                                   : FCommitCount);
-  // An array size of one asks for one row at a time, which TBatchStatement::Send does with
-  // ranges of one row.
+  // An array size of one asks for one row per statement, for a driver whose arrays fail.
   FOneRowAtATime = maxRows == 1;
   const bool valuesRows = TBatchStatement::SendsValuesRows(FConnection);
   FParentStatement = std::make_unique<TBatchStatement>();
@@ -592,8 +590,7 @@ void TChildTableWriter::SendDeletes(TTable& table, std::size_t t, std::size_t fi
       const std::string& root = *FRoots[at + std::min(r, count - 1)];
       TDBParam& param = table.Delete->Params(r);
       param.Clear();
-      const std::optional<std::int64_t> number =
-          integer ? TryStrToInt64(Trim(root)) : std::nullopt;
+      const std::optional<std::int64_t> number = integer ? TryStrToInt64(Trim(root)) : std::nullopt;
       if (number)
         param.SetAsLargeInt(*number);
       else
@@ -643,7 +640,8 @@ void TChildTableWriter::SendChildRow(TTable& table, std::size_t t, std::size_t r
   } catch (const EDBError& e) {
     if (IsFatal(e))
       throw;
-    const std::int64_t* indexes = table.Indexes.data() + row * static_cast<std::size_t>(table.Level);
+    const std::int64_t* indexes =
+        table.Indexes.data() + row * static_cast<std::size_t>(table.Level);
     throw ERecordWriteError("Child row error at " + FChildren.PathAt(t, indexes) + ", table " +
                             table.Name + ": " + LastLine(e.what()));
   }

@@ -189,8 +189,7 @@ void TUniDBWriter::BeforeWork() {
   FExecutor->SetFieldNames(&GetFieldNames());
   FExecutor->SetDataSet(FQuery.get());
   FExecutor->Prepare();
-  if (FChildWriter)
-  {
+  if (FChildWriter) {
     if (FOutcomeSink)
       FChildWriter->SetOutcomeSink(FOutcomeCounter.get());
     FChildWriter->Start(static_cast<TOneByOneExecutor&>(*FExecutor), *FQuery, *FSqlCreator);

@@ -119,8 +119,7 @@ TEST_F(ChildTableWriterDb2RigTest, AppendUpdateAndABadGrandchildOnTheRig) {
 
   // A value the server refuses is only found when the batch is sent: the batch is rolled
   // back, and only its record is left out.
-  test::RunRigSql(*Rig, "alter table " + kSchema +
-                            ".\"R_ORDERS_ITEMS\" add check (\"QTY\" >= 0);");
+  test::RunRigSql(*Rig, "alter table " + kSchema + ".\"R_ORDERS_ITEMS\" add check (\"QTY\" >= 0);");
   EXPECT_NE(Load(R"({"id":8,"customer":"hal","items":[{"sku":"P","qty":1}]}
 {"id":9,"customer":"ivy","items":[{"sku":"R","qty":1},{"sku":"S","qty":-1}]}
 {"id":10,"customer":"jo","tags":["j"]}

@@ -151,8 +151,8 @@ TEST_F(ChildTableRefusedRowTest, RefusedChildRowTakesOnlyItsOwnRecordOutOfTheBat
   // 2,500 orders span three batches; order 1,500 has a refused item in the middle batch.
   std::string records;
   for (int id = 1; id <= 2500; ++id)
-    records += Order(id, id == 1500 ? R"({"sku":"A","qty":1},{"sku":"B","qty":-1})"
-                                    : R"({"sku":"A","qty":1})");
+    records += Order(
+        id, id == 1500 ? R"({"sku":"A","qty":1},{"sku":"B","qty":-1})" : R"({"sku":"A","qty":1})");
   EXPECT_NE(Load(records, 0, "Levels=1\n"), 0);
   EXPECT_EQ(Rows("select count(*), sum(ID) from ORDERS"),
             std::vector<std::string>{"2499|" + std::to_string(2500 * 2501 / 2 - 1500)});
