@@ -176,6 +176,7 @@ void TTableCreator::BuildCreateSql() {
   // Whether a column carries the key in its own clause (SQLite's row id); told by the flags,
   // never by searching the text, which holds names that may read "PRIMARY KEY" too.
   bool inlineKey = false;
+  bool identityInKeys = false;
   for (const std::string& name : FFieldNames) {
     FFieldInfo.FieldName = name;
     FFieldInfo.FieldType = info.FFieldTypes.Value(name);
@@ -197,17 +198,22 @@ void TTableCreator::BuildCreateSql() {
     if (FFieldInfo.AutoIncrement) {
       sql += GetIdentityClause();
       inlineKey = inlineKey || IdentityIsKey();
+      identityInKeys = identityInKeys || FFieldInfo.PrimaryKey;
     }
     if (FFieldInfo.PrimaryKey)
       keys += quoted + ",";
     sql += "," + kCrLf;
   }
-  if (!keys.empty() && !inlineKey) {
+  // With the identity column as the table's key (SQLite's row id), key columns beside it are
+  // unique already when the identity is among them; otherwise they keep their uniqueness in
+  // a constraint of their own.
+  if (!keys.empty() && (!inlineKey || !identityInKeys)) {
     keys.pop_back();
     std::string name = ReplaceAll(ReplaceAll(info.FTableName, " ", ""), "-", "_");
     name = Utf8Head("pk_" + name, static_cast<std::size_t>(GetMaxFieldNameLength()));
     // Quoted like every name: the table name it is made from may hold any character.
-    sql += "CONSTRAINT " + FDBHelper->QuoteName(name) + " PRIMARY KEY(" + keys + ")";
+    sql += "CONSTRAINT " + FDBHelper->QuoteName(name) + (inlineKey ? " UNIQUE(" : " PRIMARY KEY(") +
+           keys + ")";
   } else {
     sql = Trim(sql);
     if (!sql.empty() && sql.back() == ',')

@@ -152,6 +152,15 @@ TEST(TableCreatorTest, SqliteIdentityIsTheRowId) {
       (std::vector<std::string>{"create unique index \"IX1_orders\" on \"orders\" (\"EMAIL\")",
                                 "create index \"IX2_orders\" on \"orders\" (\"CODE\",\"NAME\")",
                                 "create index \"IX3_orders\" on \"orders\" (\"NAME\",\"EMAIL\")"}));
+
+  // The identity is no key, CODE is: it stays unique beside the row id.
+  info.FPrimaryKey.Clear();
+  info.FPrimaryKey.Add("CODE", "-1");
+  creator.BuildSql();
+  EXPECT_NE(creator.CreateSql().find("\"EMAIL\" varchar(100) not null ,\r\n"
+                                     "CONSTRAINT \"pk_orders\" UNIQUE(\"CODE\")\r\n)"),
+            std::string::npos)
+      << creator.CreateSql();
 }
 
 // A name that reads like a clause is only a name: the key constraint still follows, on both
