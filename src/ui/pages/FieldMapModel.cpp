@@ -9,9 +9,10 @@ namespace {
 const char* const kHeaders[] = {"Include", "File Column", "Table Field", "Date/Number Format",
                                 "NULLIF"};
 
+// Under a sublevel the column may be a member of the array's first element, not its text.
 const char* const kChildArrayTip =
-    "This array goes to a child table, so it is not mapped here. Tick it only to write its JSON "
-    "text into this table as well.";
+    "Its array goes to a child table, so it is not mapped here. Tick it only to write it into "
+    "this table as well.";
 
 }  // namespace
 
