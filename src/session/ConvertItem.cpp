@@ -33,7 +33,8 @@ void TConvertItem::Prepare() {
   TLog::GetLogger("cmdline").Info("SourceOptions.PrepareConvert");
   FRowWindow.reset();
   FRowsSelectOptions->CheckWindow();
-  FSourceOptions->PrepareConvert();
+  FSourceOptions->PrepareConvert(
+      [this] { return FDestOptions->UnmappedSourceColumns(*FSourceOptions); });
   Step("SourceOptions.DataReader");
   FDataReader = FSourceOptions->GetDataReader();
   if (!FDestOptions->IsMultiItem || FDestOptions->IsFirstItem) {

@@ -11,6 +11,8 @@
 
 namespace lumbrix {
 
+class TSourceOptions;
+
 // One destination column as the pages and the loaders hand it over.
 struct TDestItemInfo {
   std::string Name;
@@ -41,6 +43,9 @@ class TDestOptions : public TDataConvertModel {
   virtual bool NeedConvert() { return true; }
   virtual void GetDestName(std::string& text) const = 0;
   virtual void GetItemName(std::string& text) const = 0;
+  // The source columns that a run without a chosen column selection does not write into
+  // this target's fields, by name; none here.
+  virtual std::vector<std::string> UnmappedSourceColumns(TSourceOptions& /*source*/) { return {}; }
 
   // Refresh, then CreateDataWriter.
   void PrepareConvert();

@@ -134,12 +134,15 @@ int TSourceOptions::IndexOfSourceColumn(std::string_view name) const {
   return -1;
 }
 
-void TSourceOptions::PrepareConvert() {
+void TSourceOptions::PrepareConvert(const std::function<std::vector<std::string>()>& leftOut) {
   BeforePrepareConvert();
   ReadStructure();
   ValidateSelection();
-  if (GetSelectedColumnCount() == 0)
+  if (GetSelectedColumnCount() == 0) {
     SelectAll();
+    if (leftOut)
+      LeaveOut(leftOut());
+  }
   ApplySelectionToTableStruct();
   ConfigureDataReader();
 }
@@ -186,6 +189,21 @@ void TSourceOptions::SelectAll() {
   for (int i = 0; i < GetSourceColumnCount(); ++i)
     FSelectedColumns.push_back(std::to_string(i));
   FSelectedColumnNames = FSourceColumns;
+}
+
+void TSourceOptions::LeaveOut(const std::vector<std::string>& names) {
+  if (names.empty())
+    return;
+  std::vector<std::string> columns;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < FSelectedColumnNames.size(); ++i) {
+    if (std::find(names.begin(), names.end(), FSelectedColumnNames[i]) != names.end())
+      continue;
+    columns.push_back(FSelectedColumns[i]);
+    kept.push_back(FSelectedColumnNames[i]);
+  }
+  FSelectedColumns = std::move(columns);
+  FSelectedColumnNames = std::move(kept);
 }
 
 void TSourceOptions::ResolveSelectedNames() {

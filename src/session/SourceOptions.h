@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,13 +59,16 @@ class TSourceOptions : public TDataConvertModel {
   virtual void SetSourceByKind(std::string_view kind, const std::string& value) = 0;
   virtual void GetSourceByKind(std::string_view kind, std::string& text) const = 0;
 
-  // Reads the structure, settles the selection (all columns when none is chosen) and
-  // configures the reader; the converter opens it.
-  void PrepareConvert();
+  // Reads the structure, settles the selection and configures the reader; the converter opens
+  // it. When none is chosen, every column is selected but those `leftOut` names (asked only
+  // then): the columns the target takes in another way.
+  void PrepareConvert(const std::function<std::vector<std::string>()>& leftOut = {});
   // Column names and up to ten sample rows from the source. Raises the reader's errors.
   void ReadStructure();
   void ClearStructure();
   void SelectAll();
+  // Takes the named columns out of the selection.
+  void LeaveOut(const std::vector<std::string>& names);
   // Rebuilds the indexes from the selected names (-1 for a name no longer in the source).
   void ResolveSelectedNames();
   bool NeedsColumnFilter() const;

@@ -7,6 +7,7 @@
 #include "db/factory/DBConvertObjectFactory.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/logon/DBLogon.h"
+#include "db/writer/ChildTablePreview.h"
 #include "db/writer/DBWriter.h"
 #include "db/writer/SqlWriter.h"
 
@@ -256,6 +257,18 @@ void TTableDestOptions::GetDestName(std::string& text) const {
 
 void TTableDestOptions::GetItemName(std::string& text) const {
   text = Trim(FTableOptions.Table);
+}
+
+std::vector<std::string> TTableDestOptions::UnmappedSourceColumns(TSourceOptions& source) {
+  // An SQL file takes no child tables: the writer refuses that with its own message.
+  if (!FChildTables.IsActive() || !FTableOptions.SqlFile.empty())
+    return {};
+  std::vector<std::string> columns = TChildTablePreview::ArrayColumns(FChildTables, source);
+  if (!columns.empty())
+    TLog::GetLogger("cmdline").Info(
+        "Not written into " + Trim(FTableOptions.Table) +
+        " (their arrays go to child tables): " + JoinStrings(columns, ", "));
+  return columns;
 }
 
 void TTableDestOptions::AddAllFieldsWithAutoDetect() {

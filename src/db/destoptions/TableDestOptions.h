@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/destoptions/ChildTableOptions.h"
 #include "db/destoptions/DBTableStruct.h"
@@ -62,6 +63,9 @@ class TTableDestOptions : public TDestOptions {
   bool NeedConvert() override { return true; }
   void GetDestName(std::string& text) const override;
   void GetItemName(std::string& text) const override;
+  // With child tables, the columns of the arrays they take: written here by position they
+  // would land in unrelated fields or write the arrays a second time.
+  std::vector<std::string> UnmappedSourceColumns(TSourceOptions& source) override;
 
   void AddAllFieldsWithAutoDetect();
 

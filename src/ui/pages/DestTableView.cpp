@@ -11,8 +11,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <climits>
-#include <functional>
 
 #include "base/StrUtils.h"
 #include "db/destoptions/ChildTableOptions.h"
@@ -62,23 +60,6 @@ bool Listed(const std::vector<std::string>& tables, const std::string& name) {
                      [&name](const std::string& table) { return SameText(table, name); });
 }
 
-// Calls `use` with the source's JSON reader open on its first records, as the run samples
-// them; false when the source has none (not JSON).
-bool WithSourceReader(TSourceOptions& source, const std::function<void(TJsonReader&)>& use) {
-  source.PrepareReaderForStructure();
-  auto* reader = dynamic_cast<TJsonReader*>(source.DataReader());
-  if (!reader)
-    return false;
-  reader->OpenFirst(
-      static_cast<int>(std::min<std::int64_t>(reader->ColumnSampleRecords(), INT_MAX)));
-  struct TCloser {
-    TJsonReader& Reader;
-    ~TCloser() { Reader.Close(); }
-  } closer{*reader};
-  use(*reader);
-  return true;
-}
-
 // The child tables the run would write; none when the source cannot show them (not JSON, or
 // unreadable: the source page and the run report that).
 std::vector<TChildTablePreview::TEntry> PreviewChildTables(const TChildTableOptions& options,
@@ -91,7 +72,7 @@ std::vector<TChildTablePreview::TEntry> PreviewChildTables(const TChildTableOpti
   try {
     const std::unique_ptr<TTableCreator> creator =
         factory ? TDBObjectFactory::CreateTableCreator(factory->GetDBType()) : nullptr;
-    WithSourceReader(*source, [&](TJsonReader& reader) {
+    TChildTablePreview::WithSourceReader(*source, [&](TJsonReader& reader) {
       tables = TChildTablePreview::Tables(options, reader, table, creator.get());
     });
   } catch (const std::exception&) {
@@ -223,8 +204,8 @@ std::vector<TChildTableWriter::TMissingTable> TDestTableView::MissingChildTables
   parent.FillStruct();
   TChildTableWriter writer(options, parent, FFactory->GetConnection());
   std::vector<TChildTableWriter::TMissingTable> missing;
-  WithSourceReader(*FSourceOptions,
-                   [&](TJsonReader& reader) { missing = writer.MissingTables(reader); });
+  TChildTablePreview::WithSourceReader(
+      *FSourceOptions, [&](TJsonReader& reader) { missing = writer.MissingTables(reader); });
   return missing;
 }
 

@@ -1,11 +1,18 @@
 #include "ui/pages/FieldMapModel.h"
 
+#include <QFont>
+
 namespace lumbrix::ui {
 
 namespace {
 
 const char* const kHeaders[] = {"Include", "File Column", "Table Field", "Date/Number Format",
                                 "NULLIF"};
+
+// Under a sublevel the column may be a member of the array's first element, not its text.
+const char* const kChildArrayTip =
+    "Its array goes to a child table, so it is not mapped here. Tick it only to write it into "
+    "this table as well.";
 
 }  // namespace
 
@@ -23,6 +30,13 @@ QVariant TFieldMapModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount())
     return {};
   const TRow& row = FRows[index.row()];
+  if (row.ChildArray && role == Qt::ToolTipRole)
+    return QString::fromLatin1(kChildArrayTip);
+  if (row.ChildArray && role == Qt::FontRole && index.column() == kFileColumn) {
+    QFont font;
+    font.setItalic(true);
+    return font;
+  }
   if (index.column() == kInclude)
     return role == Qt::CheckStateRole ? QVariant(row.Include ? Qt::Checked : Qt::Unchecked)
                                       : QVariant();
@@ -114,9 +128,15 @@ void TFieldMapModel::SetInclude(int row, bool value) {
 
 void TFieldMapModel::SetAllIncluded(bool value) {
   for (TRow& row : FRows)
-    row.Include = value;
+    if (!value || !row.ChildArray)
+      row.Include = value;
   if (!FRows.empty())
     emit dataChanged(index(0, kInclude), index(rowCount() - 1, kInclude));
+}
+
+void TFieldMapModel::SetChildArray(int row, bool value) {
+  FRows.at(row).ChildArray = value;
+  RowChanged(row, kInclude, kColumnCount - 1);
 }
 
 void TFieldMapModel::SetFileColumn(int row, const QString& text) {

@@ -30,11 +30,16 @@ class TFieldMapModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  // New rows are unticked and empty.
+  // New rows are unticked, empty and no child array.
   void SetRowCount(int count);
   bool GetInclude(int row) const { return FRows.at(row).Include; }
   void SetInclude(int row, bool value);
+  // Ticking all leaves the child-array rows as they are: those are ticked one by one.
   void SetAllIncluded(bool value);
+  // A row whose column carries an array that goes into a child table: automatic mapping
+  // leaves it out, and the row says why in its tooltip.
+  bool IsChildArray(int row) const { return FRows.at(row).ChildArray; }
+  void SetChildArray(int row, bool value);
   QString GetFileColumn(int row) const { return FRows.at(row).FileColumn; }
   void SetFileColumn(int row, const QString& text);
   // The chosen name, empty for none.
@@ -67,6 +72,7 @@ class TFieldMapModel : public QAbstractTableModel {
     int TableField = -1;
     QString Format;
     QString NullIf;
+    bool ChildArray = false;
   };
 
   void RowChanged(int row, int firstColumn, int lastColumn);

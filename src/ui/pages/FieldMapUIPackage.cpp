@@ -1,6 +1,7 @@
 #include "ui/pages/FieldMapUIPackage.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -19,6 +20,7 @@ void TFieldMapUIPackage::BindComponents(QWidget* owner) {
         std::string(grdFields->model() ? grdFields->model()->metaObject()->className() : "nil"));
   btnSelectAll = FindRequired<QPushButton>(owner, "btnSelectAll");
   btnSelectNone = FindRequired<QPushButton>(owner, "btnSelectNone");
+  lblFieldMapNote = FindOptional<QLabel>(owner, "lblFieldMapNote");
 }
 
 }  // namespace lumbrix::ui

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -19,7 +20,8 @@ TFieldMapView::TFieldMapView(TFieldMapUIPackage& package, bool showAllColumns)
       FGrid(package.grdFields),
       FModel(package.FieldsModel),
       FSelectAll(package.btnSelectAll),
-      FSelectNone(package.btnSelectNone) {
+      FSelectNone(package.btnSelectNone),
+      FNote(package.lblFieldMapNote) {
   TEventSlot::SetHandler(FSelectAll, &QPushButton::clicked, "OnClick",
                          [this](QObject* sender) { SetAll(sender, true); });
   TEventSlot::SetHandler(FSelectNone, &QPushButton::clicked, "OnClick",
@@ -52,6 +54,24 @@ void TFieldMapView::ShowMap(bool visible) {
   FGrid->setVisible(visible);
   FSelectAll->setVisible(visible);
   FSelectNone->setVisible(visible);
+}
+
+void TFieldMapView::SetChildArrayColumns(const QStringList& columns) {
+  for (int row = 0; row < GetRowCount(); ++row)
+    FModel->SetChildArray(row, columns.contains(FModel->GetFileColumn(row)));
+  if (!FNote)
+    return;
+  // Under a sublevel one array may give many columns; the tooltips name every row.
+  constexpr int kNamed = 4;
+  QString names = QStringList(columns.mid(0, kNamed)).join(", ");
+  if (columns.size() > kNamed)
+    names += ", ...";
+  FNote->setText("Not mapped, their arrays go to child tables: " + names);
+  FNote->setVisible(!columns.isEmpty());
+}
+
+bool TFieldMapView::IsChildArray(int row) const {
+  return FModel->IsChildArray(row);
 }
 
 bool TFieldMapView::MapInUse() const {

@@ -8,6 +8,7 @@
 #include "ui/framework/DataConvertView.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -52,6 +53,11 @@ class TFieldMapView : public TDataConvertView {
   void ClearRow(int row);
   void SetTableFieldWithNull(int row, const QString& name);
 
+  // The rows of columns whose arrays go into child tables (see TFieldMapModel), named in the
+  // note under the grid; none hides the note.
+  void SetChildArrayColumns(const QStringList& columns);
+  bool IsChildArray(int row) const;
+
   // Without the check box the map is always in use.
   bool MapInUse() const;
   void SetMapInUse(bool inUse);
@@ -71,6 +77,7 @@ class TFieldMapView : public TDataConvertView {
   TFieldMapModel* FModel;
   QPushButton* FSelectAll;
   QPushButton* FSelectNone;
+  QLabel* FNote;
   bool FFormatColumnHidden = false;
 };
 

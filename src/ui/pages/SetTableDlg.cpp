@@ -182,9 +182,15 @@ QWidget* TSetTableDlg::BuildFieldMap() {
 
   btnSelectAll = Named(new QPushButton("Select All", box), "btnSelectAll", "Select All");
   btnSelectNone = Named(new QPushButton("Select None", box), "btnSelectNone", "Select None");
+  // Says which columns the map leaves out because their arrays go into child tables.
+  lblFieldMapNote = new QLabel(box);
+  lblFieldMapNote->setObjectName("lblFieldMapNote");
+  lblFieldMapNote->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnSelectAll);
   buttons->addWidget(btnSelectNone);
+  buttons->addSpacing(16);
+  buttons->addWidget(lblFieldMapNote, 1);
   buttons->addStretch();
 
   auto* layout = new QVBoxLayout(box);

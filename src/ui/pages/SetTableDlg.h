@@ -40,6 +40,7 @@ class TSetTableDlg : public TWizardDlg {
   QTableWidget* ChildTablesGrid() const { return grdChildTables; }
   QTableView* FieldsGrid() const { return grdFields; }
   TFieldMapModel& FieldsModel() const { return *FFieldsModel; }
+  QLabel* FieldMapNote() const { return lblFieldMapNote; }
 
  private:
   QWidget* BuildTargetBox();
@@ -65,6 +66,7 @@ class TSetTableDlg : public TWizardDlg {
   TFieldMapDelegate* FFieldsDelegate;
   QPushButton* btnSelectAll;
   QPushButton* btnSelectNone;
+  QLabel* lblFieldMapNote;
 };
 
 }  // namespace lumbrix::ui

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/StrUtils.h"
 #include "db/destoptions/TableDestOptions.h"
+#include "db/writer/ChildTablePreview.h"
 #include "session/SessionObjectFactory.h"
 #include "session/SourceOptions.h"
 #include "ui/pages/FieldAutoMap.h"
@@ -84,6 +85,23 @@ void TTableFieldMapController::RebuildRows() {
     view->SetTableField(row, QString());
     view->SetNullIf(row, "NULL");
   }
+  view->SetChildArrayColumns(ToQStringList(ChildArrayColumns()));
+  for (int row = 0; row < view->GetRowCount(); ++row)
+    if (view->IsChildArray(row))
+      view->SetInclude(row, false);
+}
+
+std::vector<std::string> TTableFieldMapController::ChildArrayColumns() {
+  if (!FTableDestOptions || !FSourceOptions || !FTableDestOptions->ChildTables().IsActive())
+    return {};
+  // A source that cannot be read shows its error on the source page and in the run.
+  try {
+    return TChildTablePreview::ArrayColumns(FTableDestOptions->ChildTables(), *FSourceOptions);
+  } catch (const std::exception& e) {
+    TLog::GetLogger("Global").Debug(std::string("TTableFieldMapController, child arrays: ") +
+                                    e.what());
+    return {};
+  }
 }
 
 std::vector<std::string> TTableFieldMapController::ReadTableFields() {
@@ -116,10 +134,19 @@ void TTableFieldMapController::AutoMap() {
   if (!TFieldAutoMap::CanMap(static_cast<int>(FTableFields.size()), rows,
                              static_cast<int>(names.size())))
     return;
+  std::vector<int> mapped;
   for (int row = 0; row < rows; ++row) {
     view->ClearRow(row);
+    if (view->IsChildArray(row))
+      view->SetTableFieldWithNull(row, QString());
+    else
+      mapped.push_back(row);
+  }
+  const int count = static_cast<int>(mapped.size());
+  for (int position = 0; position < count; ++position) {
+    const int row = mapped[static_cast<std::size_t>(position)];
     const int field =
-        TFieldAutoMap::MapRow(FTableFields, names[static_cast<std::size_t>(row)], row, rows);
+        TFieldAutoMap::MapRow(FTableFields, names[static_cast<std::size_t>(row)], position, count);
     const std::string name = field >= 0 ? FTableFields[static_cast<std::size_t>(field)] : "";
     view->SetTableFieldWithNull(row, Q(name));
     if (!name.empty())
@@ -170,8 +197,10 @@ void TTableFieldMapController::DoLoadSessionOptions() {
   const int rows = view->GetRowCount();
   const int fields = FDestOptions->GetFieldCount();
   int k = 0;
+  const bool selected = FSourceOptions->GetSelectedColumnCount() > 0;
   for (int row = 0; row < rows; ++row) {
-    if (FSourceOptions->GetSelectedColumnCount() > 0 && !FSourceOptions->IsColumnSelected(row)) {
+    // Without a selection the run leaves the child arrays out as well.
+    if (selected ? !FSourceOptions->IsColumnSelected(row) : view->IsChildArray(row)) {
       view->SetInclude(row, false);
       view->SetTableField(row, QString());
       continue;
@@ -179,9 +208,7 @@ void TTableFieldMapController::DoLoadSessionOptions() {
     view->SetInclude(row, true);
     if (fields > 0) {
       // Without a selection (a file without "Columns") the entries follow the rows.
-      const int p = fields < rows || FSourceOptions->GetSelectedColumnCount() == 0
-                        ? k
-                        : FSourceOptions->IndexOfSelected(k);
+      const int p = fields < rows || !selected ? k : FSourceOptions->IndexOfSelected(k);
       // A field list shorter than the selection leaves the rest of the rows unmapped.
       if (p >= 0 && p < fields) {
         view->SetTableField(row, Q(FDestOptions->GetFieldName(p)));

@@ -28,12 +28,14 @@ class TTableFieldMapController : public TFieldMapController {
   // The format the target's date format matcher proposes for the field, judged on the
   // source's sample rows of that row's column; empty for a field that takes none.
   virtual std::string GuessFormat(const std::string& tableField, int row);
-  // One ticked row per source column with its name, no table field and "NULL" as NULLIF.
+  // One row per source column with its name, no table field and "NULL" as NULLIF, ticked
+  // unless its array goes into a child table.
   virtual void RebuildRows();
   // The list column offers the fields of the target table.
   virtual void FillTableFields();
   // Pairs every row with a table field by name, by name with separators replaced, or by
-  // position, and guesses its format.
+  // position, and guesses its format. Rows whose arrays go into child tables are left out,
+  // of the positions too: the other rows map as if the source had no such column.
   void AutoMap();
 
   TTableFieldMapView* FieldMapView() const;
@@ -50,6 +52,8 @@ class TTableFieldMapController : public TFieldMapController {
  private:
   void FieldPicked(int row, const QString& name);
   std::vector<std::string> ReadTableFields();
+  // The source columns whose arrays the target's child tables take, as the run learns them.
+  std::vector<std::string> ChildArrayColumns();
 
   TTableDestOptions* FTableDestOptions = nullptr;
   std::vector<std::string> FTableFields;

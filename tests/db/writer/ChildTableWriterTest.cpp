@@ -2,7 +2,7 @@
 // The arrays of JSON records written into child tables by the real program on SQLite files:
 // the worked example of orders, items, lots and tags through Append and Upsert, a record
 // refused for one grandchild value, missing tables, made-up record ids with Replace, and the
-// options that keep arrays as JSON text.
+// options that keep arrays as JSON text, and a session without a field map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -273,6 +273,31 @@ TEST_F(ChildTableRecordIdTest, IdsContinueFromRunToRunAndReplaceStartsAgain) {
   EXPECT_EQ(Rows("select RECORD_ID, ID from ORDERS"), std::vector<std::string>{"1|7"});
   EXPECT_EQ(Rows("select ROOT_RECORD_ID, IDX1, sku from ORDERS_items"),
             std::vector<std::string>{"1|0|Q"});
+}
+
+// A session without a field map writes the source columns into the table's fields by
+// position; the arrays going to child tables are no such column, so they land neither in
+// the fields after the scalars nor a second time in same-named ones.
+class ChildTableWithoutFieldMapTest : public ChildTableWriterTest {
+ protected:
+  ChildTableWithoutFieldMapTest()
+      : ChildTableWriterTest(
+            "CREATE TABLE ORDERS (ID INTEGER, CUSTOMER VARCHAR(20), TAGS VARCHAR(40), "
+            "ITEMS VARCHAR(200), RECORD_ID BIGINT);") {}
+};
+
+TEST_F(ChildTableWithoutFieldMapTest, ArrayColumnsAreLeftOutOfThePositionalMap) {
+  ASSERT_EQ(
+      Import.Run(test::kOrdersFirstLoad, "ORDERS", "", "[ChildTables]\nLevels=2\nCreateTables=1\n"),
+      0)
+      << Import.LogText();
+  ExpectTables(Tables("ROOT_RECORD_ID"), test::OrdersAfterFirstLoad());
+  EXPECT_EQ(Rows("select count(*) from ORDERS where TAGS is not null or ITEMS is not null"),
+            std::vector<std::string>{"0"});
+  EXPECT_NE(Import.LogText().find(
+                "Not written into ORDERS (their arrays go to child tables): tags, items"),
+            std::string::npos)
+      << Import.LogText();
 }
 
 TEST(ChildTableRecordIdMissingTest, ParentWithoutTheIdColumnIsToldHowToAddIt) {

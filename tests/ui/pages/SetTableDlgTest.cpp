@@ -4,7 +4,8 @@
 // the table list, the update key, the automatic mapping, the field guessed when picked,
 // every refusal of "Next", a table created from the source, and a field map saved and
 // loaded again; the child tables the arrays of the records go into, as the run names them,
-// with their choices saved and loaded again.
+// with their choices saved and loaded again, and the columns of those arrays left out of the
+// field map.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -519,6 +520,104 @@ TEST_F(SetTableDlgTest, ChildTableChoicesAndAChangedNameSaveAndLoadBack) {
             (QStringList{"tags|shop_tags|Yes", "items|order_lines|No",
                          "items[].lots|" + RunName("items[].lots") + "|No"}));
   EXPECT_EQ(reopened.DestChanges, 0) << "loading reports no change";
+}
+
+struct TArrayMapCase {
+  const char* Table;
+  std::vector<std::string> Off;     // fields per source row (id, customer, tags, items)
+  std::vector<std::string> Levels;  // the same with two array levels
+};
+
+TEST_F(SetTableDlgTest, ColumnsOfChildArraysAreLeftOutOfAutomaticMapping) {
+  UseOrders();
+  FDatabase->Exec("create table wide (id integer, customer text, tags text, items text)");
+  FDatabase->Exec("create table pair (p1 integer, p2 text)");
+  const TArrayMapCase cases[] = {
+      // By name the arrays' text would go a second time into same-named fields.
+      {"wide", {"id", "customer", "tags", "items"}, {"id", "customer", "", ""}},
+      // By position into fields of other meaning.
+      {"four", {"w", "x", "y", "z"}, {"", "", "", ""}},
+      // The other columns map by position as if the source had no arrays.
+      {"pair", {"", "", "", ""}, {"p1", "p2", "", ""}},
+      {"shop", {"id", "customer", "", ""}, {"id", "customer", "", ""}},
+  };
+  TTargetPage target(*FDest, FSource);
+  const M& rows = target.Page.FieldsModel();
+  const auto includes = [&rows] {
+    std::vector<bool> ticked;
+    for (int row = 0; row < rows.rowCount(); ++row)
+      ticked.push_back(rows.GetInclude(row));
+    return ticked;
+  };
+  for (const int levels : {0, 2, 0}) {
+    target.Page.ChildLevelsBox()->setValue(levels);
+    for (const TArrayMapCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Table) + " levels " + std::to_string(levels));
+      target.ChooseTable(c.Table);
+      ASSERT_EQ(rows.rowCount(), 4);
+      EXPECT_EQ(rows.GetFileColumn(3), "items");
+      EXPECT_EQ(target.MappedFields(), levels ? c.Levels : c.Off);
+      EXPECT_EQ(includes(), (std::vector<bool>{true, true, !levels, !levels}));
+      EXPECT_EQ(target.Page.FieldMapNote()->isHidden(), levels == 0);
+      EXPECT_EQ(rows.data(rows.index(2, M::kFileColumn), Qt::ToolTipRole).toString() != "tags",
+                levels != 0);
+      EXPECT_EQ(rows.GetNullIf(3), "NULL");
+    }
+  }
+  target.Page.ChildLevelsBox()->setValue(2);
+  EXPECT_EQ(target.Page.FieldMapNote()->text(),
+            "Not mapped, their arrays go to child tables: tags, items");
+  EXPECT_TRUE(rows.data(rows.index(3, M::kInclude), Qt::ToolTipRole)
+                  .toString()
+                  .contains("goes to a child table"));
+  EXPECT_EQ(rows.data(rows.index(0, M::kFileColumn), Qt::ToolTipRole).toString(), "id");
+}
+
+TEST_F(SetTableDlgTest, ChildArrayTickedByHandIsKeptAndSelectAllLeavesTheOthers) {
+  UseOrders();
+  FDatabase->Exec("create table wide (id integer, customer text, tags text, items text)");
+  {
+    TTargetPage target(*FDest, FSource);
+    M& rows = target.Page.FieldsModel();
+    target.Page.ChildLevelsBox()->setValue(1);
+    target.ChooseTable("wide");
+    target.Page.findChild<QPushButton*>("btnSelectNone")->click();
+    target.Page.findChild<QPushButton*>("btnSelectAll")->click();
+    EXPECT_EQ(target.MappedFields(), (std::vector<std::string>{"id", "customer", "", ""}));
+    EXPECT_FALSE(rows.GetInclude(2));
+    EXPECT_FALSE(rows.GetInclude(3));
+
+    // The user's own choice: ticked, it needs a field like any other row.
+    rows.setData(rows.index(3, M::kInclude), QVariant::fromValue(Qt::Checked), Qt::CheckStateRole);
+    EXPECT_FALSE(target.Next());
+    EXPECT_EQ(FMessages, QStringList{"please config field #4"});
+    rows.setData(rows.index(3, M::kTableField), "items");
+    EXPECT_TRUE(target.Next());
+    target.Map.SaveSessionOptions();
+  }
+  EXPECT_EQ(FSource.SelectedColumnNames(), (std::vector<std::string>{"id", "customer", "items"}));
+
+  TTargetPage reopened(*FDest, FSource);
+  reopened.Dest.LoadSessionOptions();
+  reopened.Map.LoadSessionOptions();
+  const M& rows = reopened.Page.FieldsModel();
+  EXPECT_EQ(reopened.MappedFields(), (std::vector<std::string>{"id", "customer", "", "items"}));
+  EXPECT_TRUE(rows.GetInclude(3));
+  EXPECT_TRUE(rows.IsChildArray(3));
+  EXPECT_FALSE(rows.GetInclude(2));
+
+  // A session without a column selection maps its fields onto the rows a run takes: the
+  // arrays are no such row.
+  FSource.ClearSelection();
+  FDest->ClearFields();
+  FDest->AddField({"id", "", "", false});
+  FDest->AddField({"customer", "", "", false});
+  TTargetPage unselected(*FDest, FSource);
+  unselected.Dest.LoadSessionOptions();
+  unselected.Map.LoadSessionOptions();
+  EXPECT_EQ(unselected.MappedFields(), (std::vector<std::string>{"id", "customer", "", ""}));
+  EXPECT_FALSE(unselected.Page.FieldsModel().GetInclude(2));
+  EXPECT_FALSE(unselected.Page.FieldsModel().GetInclude(3));
 }
 
 TEST_F(SetTableDlgTest, CreateChildTablesShowsTheRunsStatementsAndRunsThemOnRequest) {
