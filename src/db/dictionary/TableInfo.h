@@ -21,6 +21,9 @@ class TTableInfo {
   TNameValueList FDefaultValues;
   TNameValueList FIndexColumns;  // index=its columns joined by ",", in catalog order
   TNameValueList FIndexKinds;    // index="UNIQUE"/"NON_UNIQUE"; every column="No"
+  // For a table to create: its rows are only ever looked up by the primary key, so a kind
+  // that can store them in the key's order does (TTableCreator::StoredByKeySuffix).
+  bool FStoredByKey = false;
 };
 
 }  // namespace lumbrix

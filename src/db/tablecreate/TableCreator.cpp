@@ -220,6 +220,9 @@ void TTableCreator::BuildCreateSql() {
       sql.pop_back();
   }
   FCreateSql = sql + kCrLf + ")" + GetTableSuffix();
+  // Only a key of the columns' own can order the table.
+  if (info.FStoredByKey && !keys.empty() && !inlineKey)
+    FCreateSql += StoredByKeySuffix();
 }
 
 void TTableCreator::BuildIndexSqls() {

@@ -37,6 +37,9 @@ class TTableCreator : public TObject {
   // may follow.
   virtual bool IdentityIsKey() const { return false; }
   virtual std::string GetTableSuffix() const { return {}; }
+  // Ends a table stored in its primary key's order, one tree where a row id would need the
+  // table and an index; empty for a kind that does not store tables so.
+  virtual std::string StoredByKeySuffix() const { return {}; }
   virtual bool IndexNamesArePerTable() const { return true; }
   virtual int GetMaxTableNameLength() const { return 255; }
   // Also the limit of index and constraint names.
@@ -136,6 +139,7 @@ class TSqliteTableCreator : public TTableCreator {
   std::string GetDefaultClause(const std::string& type, const std::string& value) const override;
   std::string GetIdentityClause() const override { return " PRIMARY KEY AUTOINCREMENT"; }
   bool IdentityIsKey() const override { return true; }
+  std::string StoredByKeySuffix() const override { return " without rowid"; }
   bool IndexNamesArePerTable() const override { return false; }
   bool SupportsAutoIncrement() const override { return true; }
 

@@ -211,6 +211,14 @@ void TChildTableWriter::BuildTableInfo(std::size_t table, TTableInfo& info) cons
     else if (kinds != 0 && (kinds & TChildShape::kText) == 0)
       info.FFieldTypes.SetValue(column, "double");
   }
+  // Child rows are found by their keys alone: where the kind can, the keys are the table's
+  // own order (one tree to write instead of a table and its index).
+  if (!FCreator->StoredByKeySuffix().empty()) {
+    for (const std::string& column : index)
+      info.FPrimaryKey.SetValue(column, "-1");
+    info.FStoredByKey = true;
+    return;
+  }
   std::string columns;
   for (const std::string& column : index)
     columns += (columns.empty() ? "" : ",") + column;

@@ -71,9 +71,9 @@ void ExpectTables(const TOrderTables& actual, const TOrderTables& expected) {
 TEST_F(ChildTableWriterTest, AppendThenUpsertReplacesEachOrdersChildRowsAsASet) {
   ASSERT_EQ(Load(test::kOrdersFirstLoad, 0, "Levels=2\nCreateTables=1\n"), 0) << Import.LogText();
   ExpectTables(Tables(), test::OrdersAfterFirstLoad());
-  // The proposed tables carry the key columns and a unique index on them.
-  EXPECT_EQ(Rows("select count(*) from sqlite_master where type='index' and "
-                 "tbl_name='ORDERS_items_lots' and sql like '%\"ROOT_ID\",\"IDX1\",\"IDX2\"%'"),
+  // The proposed tables are kept in the order of their key columns.
+  EXPECT_EQ(Rows("select count(*) from sqlite_master where name='ORDERS_items_lots' and sql like "
+                 "'%PRIMARY KEY(\"ROOT_ID\",\"IDX1\",\"IDX2\")%without rowid'"),
             std::vector<std::string>{"1"});
 
   ASSERT_EQ(Load(test::kOrdersSecondLoad, 3, "Levels=2\n"), 0) << Import.LogText();
@@ -201,9 +201,10 @@ TEST_F(ChildTableWriterTest, MissingChildTablesStopTheRunBeforeAnythingIsWritten
   EXPECT_TRUE(Rows("select name from sqlite_master where name like 'ORDERS_%'").empty());
   const std::string log = Import.LogText();
   EXPECT_NE(log.find("The child tables below do not exist."), std::string::npos) << log;
-  EXPECT_NE(log.find(R"(create table "ORDERS_items_lots" ( "ROOT_ID" integer, "IDX1" integer, )"
-                     R"("IDX2" integer, "lot" varchar(255), "n" bigint ); create unique index )"
-                     R"("IX_ORDERS_items_lots" on "ORDERS_items_lots" ("ROOT_ID","IDX1","IDX2");)"),
+  EXPECT_NE(log.find(R"(create table "ORDERS_items_lots" ( "ROOT_ID" integer not null , )"
+                     R"("IDX1" integer not null , "IDX2" integer not null , "lot" varchar(255), )"
+                     R"("n" bigint, CONSTRAINT "pk_ORDERS_items_lots" )"
+                     R"(PRIMARY KEY("ROOT_ID","IDX1","IDX2") ) without rowid;)"),
             std::string::npos)
       << log;
 }
