@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <unordered_set>
 
@@ -61,8 +62,8 @@ bool IsIntegerType(TFieldType type) {
 }  // namespace
 
 // One child table: its structure read from the database, the executor that converts its
-// values into the insert statement's parameters, the rows kept since the last commit and, for
-// Update and Upsert, the statement that deletes the old rows of many records at once.
+// values into the insert statement's parameters and, for Update and Upsert, the statement
+// that deletes the old rows of many records at once.
 struct TChildTableWriter::TTable {
   std::string Name;
   int Level = 1;
@@ -72,14 +73,13 @@ struct TChildTableWriter::TTable {
   TSqlCreator Creator;
   TDBQuery Query;
   std::unique_ptr<TOneByOneExecutor> Executor;
+  // The insert statement again, for sending while Query takes the next values.
+  TDBQuery Send;
   TBatchStatement Insert;
   // Per written member field (after the root and the positions): its column in the shape.
   std::vector<std::size_t> Columns;
   std::unique_ptr<TDBQuery> Delete;
   TFieldType RootType = ftUnknown;
-  TDBParamArray Rows;
-  // The positions of each kept row (Level per row): the path of a row that fails later.
-  std::vector<std::int64_t> Indexes;
 };
 
 TChildTableWriter::TChildTableWriter(TChildTableOptions& options, TDBTableStruct& parent,
@@ -90,7 +90,9 @@ TChildTableWriter::TChildTableWriter(TChildTableOptions& options, TDBTableStruct
       FCreator(TDBObjectFactory::CreateTableCreator(parent.DBType())),
       FNames(FCreator.get()) {}
 
-TChildTableWriter::~TChildTableWriter() = default;
+TChildTableWriter::~TChildTableWriter() {
+  StopWorker();
+}
 
 const std::string& TChildTableWriter::TableName(std::size_t table) const {
   return FTables[table]->Name;
@@ -380,8 +382,13 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
   // An array size of one asks for one row per statement, for a driver whose arrays fail.
   FOneRowAtATime = maxRows == 1;
   const bool valuesRows = TBatchStatement::SendsValuesRows(FConnection);
+  // The values are converted into the statements' own parameters and sent through copies of
+  // the statements, so that the sending may go on beside the converting.
+  FParentSend = std::make_unique<TDBQuery>(&FConnection);
+  FParentSend->SetParamCheck(true);
+  FParentSend->SetSQL(parentQuery.SQL());
   FParentStatement = std::make_unique<TBatchStatement>();
-  FParentStatement->Open(parentQuery, parentCreator, maxRows, valuesRows);
+  FParentStatement->Open(*FParentSend, parentCreator, maxRows, valuesRows);
   for (auto& table : FTables) {
     table->Executor = std::make_unique<TOneByOneExecutor>();
     table->Executor->SetOwnsTransaction(false);
@@ -389,7 +396,10 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
     table->Executor->SetFieldNames(&table->Struct.FieldNames());
     table->Executor->SetDataSet(&table->Query);
     table->Executor->Prepare();
-    table->Insert.Open(table->Query, table->Creator, maxRows, valuesRows);
+    table->Send.SetConnection(&FConnection);
+    table->Send.SetParamCheck(true);
+    table->Send.SetSQL(table->Query.SQL());
+    table->Insert.Open(table->Send, table->Creator, maxRows, valuesRows);
     if (table->Delete)
       table->Delete->Prepare();
   }
@@ -409,7 +419,16 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
   if (FConnection.InTransaction())
     FConnection.Commit();
   FConnection.StartTransaction();
-  ResetUnits();
+  FBatch = std::make_unique<TBatch>();
+  FSent = std::make_unique<TBatch>();
+  for (TBatch* batch : {FBatch.get(), FSent.get()}) {
+    batch->Rows.resize(FTables.size());
+    batch->Indexes.resize(FTables.size());
+  }
+  // A second thread sends a full batch while the next one is converted; only kept records
+  // can wait for it, and LUMBRIX_THREADS=1 keeps everything on one thread.
+  const char* threads = std::getenv("LUMBRIX_THREADS");
+  FUsesWorker = FSink && !(threads && Trim(threads) == "1");
 }
 
 void TChildTableWriter::SetParentValue(int index, std::string_view value) {
@@ -424,40 +443,48 @@ void TChildTableWriter::WriteRecord(int recordIndex) {
     throw ERecordWriteError(e.what());
   }
   KeepRecord(recordIndex);
+  TBatch& batch = *FBatch;
   if (FSink) {
-    if (FUnitCount >= static_cast<std::size_t>(FCommitCount))
-      Flush();
+    if (batch.UnitCount >= static_cast<std::size_t>(FCommitCount)) {
+      if (FUsesWorker)
+        HandOver();
+      else
+        Flush();
+    }
     return;
   }
   // Nobody hears of a kept record's failure later: the record is sent now, and the records
   // before it in the transaction are sent again when it fails.
-  const std::size_t unit = FUnitCount - 1;
+  const std::size_t unit = batch.UnitCount - 1;
   try {
-    SendUnits(unit, unit + 1, true);
+    SendUnits(batch, unit, unit + 1, true);
   } catch (const std::exception& e) {
     if (IsFatal(e))
       throw;
-    Restart(unit);
+    Restart(batch, unit);
     ForgetLastUnit();
     throw;
   }
-  if (FUnitCount >= static_cast<std::size_t>(FCommitCount))
+  if (batch.UnitCount >= static_cast<std::size_t>(FCommitCount)) {
     Commit(true);
+    batch.Reset();
+  }
 }
 
 // Converts the record's values into the parameter arrays: the parent row (its values bound by
 // the row loop) with its record id, and the rows of every child table. A value that does not
 // convert leaves nothing of the record kept.
 void TChildTableWriter::KeepRecord(int recordIndex) {
+  TBatch& batch = *FBatch;
   if (FUsesRecordId) {
     const auto [end, error] = std::to_chars(FIdText, FIdText + sizeof FIdText, FNextId + 1);
     (void)error;
     FRootValue.assign(FIdText, end);
     FParentExecutor->SetValue(recordIndex, FRootField, FRootValue);
   }
-  if (FUnitCount == FUnits.size())
-    FUnits.emplace_back();
-  TUnit& unit = FUnits[FUnitCount++];
+  if (batch.UnitCount == batch.Units.size())
+    batch.Units.emplace_back();
+  TUnit& unit = batch.Units[batch.UnitCount++];
   unit.Root.assign(FRootValue);
   unit.Failed = false;
   unit.Found = true;
@@ -465,28 +492,28 @@ void TChildTableWriter::KeepRecord(int recordIndex) {
   unit.First.assign(FTables.size(), 0);
   unit.Count.assign(FTables.size(), 0);
   for (std::size_t t = 0; t < FTables.size(); ++t) {
-    TTable& table = *FTables[t];
     if (FReplacesSets)
-      unit.Clear[t] = FChildren.Present(table.Top) || FOptions.ClearAbsent;
-    unit.First[t] = table.Rows.RowCount();
+      unit.Clear[t] = FChildren.Present(FTables[t]->Top) || FOptions.ClearAbsent;
+    unit.First[t] = batch.Rows[t].RowCount();
   }
   try {
     for (std::size_t t = 0; t < FTables.size(); ++t)
       for (std::size_t r = 0; r < FChildren.RowCount(t); ++r)
-        KeepChildRow(*FTables[t], t, r, recordIndex);
+        KeepChildRow(batch, t, r, recordIndex);
   } catch (...) {
     ForgetLastUnit();
     throw;
   }
   for (std::size_t t = 0; t < FTables.size(); ++t)
-    unit.Count[t] = FTables[t]->Rows.RowCount() - unit.First[t];
-  FParentRows.AppendRow(FParentQuery->ParamList());
+    unit.Count[t] = batch.Rows[t].RowCount() - unit.First[t];
+  batch.ParentRows.AppendRow(FParentQuery->ParamList());
   if (FUsesRecordId)
     ++FNextId;
 }
 
-void TChildTableWriter::KeepChildRow(TTable& table, std::size_t t, std::size_t row,
+void TChildTableWriter::KeepChildRow(TBatch& batch, std::size_t t, std::size_t row,
                                      int recordIndex) {
+  TTable& table = *FTables[t];
   TOneByOneExecutor& executor = *table.Executor;
   std::size_t field = 0;
   try {
@@ -506,20 +533,21 @@ void TChildTableWriter::KeepChildRow(TTable& table, std::size_t t, std::size_t r
   } catch (const std::exception& e) {
     ChildValueError(t, row, field, e);
   }
-  table.Rows.AppendRow(table.Query.ParamList());
+  batch.Rows[t].AppendRow(table.Query.ParamList());
   for (int level = 1; level <= table.Level; ++level)
-    table.Indexes.push_back(FChildren.Index(t, row, level));
+    batch.Indexes[t].push_back(FChildren.Index(t, row, level));
 }
 
-// Only for the last unit, before its parent row is kept.
+// Only for the last unit of the batch being filled, before its parent row is kept or after
+// it failed alone.
 void TChildTableWriter::ForgetLastUnit() {
-  const TUnit& unit = FUnits[--FUnitCount];
+  TBatch& batch = *FBatch;
+  const TUnit& unit = batch.Units[--batch.UnitCount];
   for (std::size_t t = 0; t < FTables.size(); ++t) {
-    TTable& table = *FTables[t];
-    table.Rows.Truncate(unit.First[t]);
-    table.Indexes.resize(unit.First[t] * static_cast<std::size_t>(table.Level));
+    batch.Rows[t].Truncate(unit.First[t]);
+    batch.Indexes[t].resize(unit.First[t] * static_cast<std::size_t>(FTables[t]->Level));
   }
-  FParentRows.Truncate(FUnitCount);
+  batch.ParentRows.Truncate(batch.UnitCount);
 }
 
 void TChildTableWriter::ChildValueError(std::size_t table, std::size_t row, std::size_t field,
@@ -539,63 +567,66 @@ void TChildTableWriter::ChildValueError(std::size_t table, std::size_t row, std:
 // The parents, the old child rows deepest table first, then the new child rows, of the
 // units [first, end) that have not failed. oneRowAtATime: each row in a statement of its own,
 // so that a failing child row is known and raised as the record's error.
-void TChildTableWriter::SendUnits(std::size_t first, std::size_t end, bool oneRowAtATime) {
-  SendParents(first, end);
-  MarkSuperseded(first, end);
+void TChildTableWriter::SendUnits(TBatch& batch, std::size_t first, std::size_t end,
+                                  bool oneRowAtATime) {
+  SendParents(batch, first, end);
+  MarkSuperseded(batch, first, end);
   if (FReplacesSets)
     for (std::size_t t = FTables.size(); t-- > 0;)
-      SendDeletes(*FTables[t], t, first, end);
+      SendDeletes(batch, t, first, end);
   for (std::size_t t = 0; t < FTables.size(); ++t)
-    SendChildRows(*FTables[t], t, first, end, oneRowAtATime || FOneRowAtATime);
+    SendChildRows(batch, t, first, end, oneRowAtATime || FOneRowAtATime);
 }
 
-void TChildTableWriter::SendParents(std::size_t first, std::size_t end) {
+void TChildTableWriter::SendParents(TBatch& batch, std::size_t first, std::size_t end) {
   try {
     if (FUpdatesOnly) {
       // Update changes rows that are there; child rows of a parent that is not would be
       // orphans. Only a single row's count is told alike by every driver.
       for (std::size_t u = first; u < end; ++u) {
-        if (FUnits[u].Failed)
+        if (batch.Units[u].Failed)
           continue;
-        FParentQuery->ExecuteArray(FParentRows, u, 1);
-        FUnits[u].Found = FParentQuery->RowsAffected() != 0;
+        FParentSend->ExecuteArray(batch.ParentRows, u, 1);
+        batch.Units[u].Found = FParentSend->RowsAffected() != 0;
       }
       return;
     }
     for (std::size_t u = first; u < end;) {
-      if (FUnits[u].Failed) {
+      if (batch.Units[u].Failed) {
         ++u;
         continue;
       }
       std::size_t next = u + 1;
-      while (next < end && !FUnits[next].Failed)
+      while (next < end && !batch.Units[next].Failed)
         ++next;
       if (FOneRowAtATime)
         for (std::size_t row = u; row < next; ++row)
-          FParentQuery->ExecuteArray(FParentRows, row, 1);
+          FParentSend->ExecuteArray(batch.ParentRows, row, 1);
       else
-        FParentStatement->Send(FParentRows, u, next - u);
+        FParentStatement->Send(batch.ParentRows, u, next - u);
       u = next;
     }
   } catch (const EDBError& e) {
-    RaiseWithStatement(FParentQuery->SQL(), e);
+    RaiseWithStatement(FParentSend->SQL(), e);
   }
 }
 
-void TChildTableWriter::SendDeletes(TTable& table, std::size_t t, std::size_t first,
+void TChildTableWriter::SendDeletes(TBatch& batch, std::size_t t, std::size_t first,
                                     std::size_t end) {
-  FRoots.clear();
+  TTable& table = *FTables[t];
+  std::vector<const std::string*>& roots = batch.Roots;
+  roots.clear();
   for (std::size_t u = first; u < end; ++u) {
-    const TUnit& unit = FUnits[u];
+    const TUnit& unit = batch.Units[u];
     if (!unit.Failed && unit.Found && unit.Clear[t])
-      FRoots.push_back(&unit.Root);
+      roots.push_back(&unit.Root);
   }
   const bool integer = IsIntegerType(table.RootType);
-  for (std::size_t at = 0; at < FRoots.size(); at += kDeleteRoots) {
+  for (std::size_t at = 0; at < roots.size(); at += kDeleteRoots) {
     // A short last group repeats its last root: one prepared statement serves every group.
-    const std::size_t count = std::min(kDeleteRoots, FRoots.size() - at);
+    const std::size_t count = std::min(kDeleteRoots, roots.size() - at);
     for (std::size_t r = 0; r < kDeleteRoots; ++r) {
-      const std::string& root = *FRoots[at + std::min(r, count - 1)];
+      const std::string& root = *roots[at + std::min(r, count - 1)];
       TDBParam& param = table.Delete->Params(r);
       param.Clear();
       const std::optional<std::int64_t> number = integer ? TryStrToInt64(Trim(root)) : std::nullopt;
@@ -612,8 +643,9 @@ void TChildTableWriter::SendDeletes(TTable& table, std::size_t t, std::size_t fi
   }
 }
 
-void TChildTableWriter::SendChildRows(TTable& table, std::size_t t, std::size_t first,
+void TChildTableWriter::SendChildRows(TBatch& batch, std::size_t t, std::size_t first,
                                       std::size_t end, bool oneRowAtATime) {
+  TTable& table = *FTables[t];
   // A unit's rows follow the rows of the unit before it: the rows of units taken one after
   // the other go in one range.
   std::size_t from = 0;
@@ -623,14 +655,14 @@ void TChildTableWriter::SendChildRows(TTable& table, std::size_t t, std::size_t 
       return;
     if (oneRowAtATime)
       for (std::size_t row = from; row < from + count; ++row)
-        SendChildRow(table, t, row);
+        SendChildRow(batch, t, row);
     else
-      table.Insert.Send(table.Rows, from, count);
+      table.Insert.Send(batch.Rows[t], from, count);
     count = 0;
   };
   for (std::size_t u = first; u < end; ++u) {
-    const TUnit& unit = FUnits[u];
-    if (!Takes(u, t) || unit.Count[t] == 0) {
+    const TUnit& unit = batch.Units[u];
+    if (!Takes(batch, u, t) || unit.Count[t] == 0) {
       if (unit.Count[t] > 0)
         send();
       continue;
@@ -642,50 +674,51 @@ void TChildTableWriter::SendChildRows(TTable& table, std::size_t t, std::size_t 
   send();
 }
 
-void TChildTableWriter::SendChildRow(TTable& table, std::size_t t, std::size_t row) {
+void TChildTableWriter::SendChildRow(TBatch& batch, std::size_t t, std::size_t row) {
+  TTable& table = *FTables[t];
   try {
-    table.Query.ExecuteArray(table.Rows, row, 1);
+    table.Send.ExecuteArray(batch.Rows[t], row, 1);
   } catch (const EDBError& e) {
     if (IsFatal(e))
       throw;
     const std::int64_t* indexes =
-        table.Indexes.data() + row * static_cast<std::size_t>(table.Level);
+        batch.Indexes[t].data() + row * static_cast<std::size_t>(table.Level);
     throw ERecordWriteError("Child row error at " + FChildren.PathAt(t, indexes) + ", table " +
                             table.Name + ": " + LastLine(e.what()));
   }
 }
 
-bool TChildTableWriter::Takes(std::size_t unit, std::size_t table) const {
-  const TUnit& u = FUnits[unit];
+bool TChildTableWriter::Takes(const TBatch& batch, std::size_t unit, std::size_t table) const {
+  const TUnit& u = batch.Units[unit];
   if (u.Failed || !u.Found)
     return false;
-  return FTakes.empty() || FTakes[unit * FTables.size() + table] != 0;
+  return batch.Takes.empty() || batch.Takes[unit * FTables.size() + table] != 0;
 }
 
 // Sent together, the deletes of a batch run before its inserts: when a root comes twice, the
 // rows of its earlier record would stay beside the later one's. They are left out of the
 // batch, as a later record that replaces a table's rows would delete them one at a time.
-void TChildTableWriter::MarkSuperseded(std::size_t first, std::size_t end) {
-  FTakes.clear();
+void TChildTableWriter::MarkSuperseded(TBatch& batch, std::size_t first, std::size_t end) {
+  batch.Takes.clear();
   if (!FReplacesSets || end - first < 2)
     return;
   std::unordered_set<std::string_view> roots;
   bool twice = false;
   for (std::size_t u = first; u < end && !twice; ++u)
-    if (!FUnits[u].Failed && FUnits[u].Found)
-      twice = !roots.insert(FUnits[u].Root).second;
+    if (!batch.Units[u].Failed && batch.Units[u].Found)
+      twice = !roots.insert(batch.Units[u].Root).second;
   if (!twice)
     return;
   const std::size_t tables = FTables.size();
-  FTakes.assign(FUnitCount * tables, 1);
+  batch.Takes.assign(batch.UnitCount * tables, 1);
   for (std::size_t t = 0; t < tables; ++t) {
     std::unordered_set<std::string_view> replacedLater;
     for (std::size_t u = end; u-- > first;) {
-      const TUnit& unit = FUnits[u];
+      const TUnit& unit = batch.Units[u];
       if (unit.Failed || !unit.Found)
         continue;
       if (replacedLater.count(unit.Root) != 0)
-        FTakes[u * tables + t] = 0;
+        batch.Takes[u * tables + t] = 0;
       if (unit.Clear[t])
         replacedLater.insert(unit.Root);
     }
@@ -699,63 +732,65 @@ void TChildTableWriter::RaiseWithStatement(const std::string& statement, const E
   throw error;
 }
 
-// Settles the kept records: all of them in one go, and when that fails, one at a time up to
-// the failing record, reported to the sink, then the rest in one go again.
-void TChildTableWriter::SendKept(std::size_t& dropped) {
-  std::size_t from = 0;
-  while (from < FUnitCount && !TrySendFrom(from))
-    from = SendOneAtATime(from, dropped);
+// Settles the records of a batch: all of them in one go, and when that fails, one at a time
+// up to the failing record, reported to the sink, then the rest in one go again. failed: the
+// batch was sent in one go already and failed; the transaction holds nothing of it.
+void TChildTableWriter::SendKept(TBatch& batch, std::size_t& dropped, bool failed) {
+  std::size_t from = failed ? SendOneAtATime(batch, 0, dropped) : 0;
+  while (from < batch.UnitCount && !TrySendFrom(batch, from))
+    from = SendOneAtATime(batch, from, dropped);
 }
 
 // False when a unit from `first` on failed: the transaction then holds the units before
 // `first` again, and nothing after.
-bool TChildTableWriter::TrySendFrom(std::size_t first) {
+bool TChildTableWriter::TrySendFrom(TBatch& batch, std::size_t first) {
   try {
-    SendUnits(first, FUnitCount, false);
+    SendUnits(batch, first, batch.UnitCount, false);
     return true;
   } catch (const std::exception& e) {
     if (IsFatal(e))
       RaiseEnded(e);
   }
-  Restart(first);
+  Restart(batch, first);
   return false;
 }
 
 // Returns where to go on in one go: after the failing unit, or the end when every unit is
 // sent or the sink asks to stop (the units after the failing one are then dropped unsent).
-std::size_t TChildTableWriter::SendOneAtATime(std::size_t first, std::size_t& dropped) {
-  for (std::size_t u = first; u < FUnitCount; ++u) {
-    if (FUnits[u].Failed)
+std::size_t TChildTableWriter::SendOneAtATime(TBatch& batch, std::size_t first,
+                                              std::size_t& dropped) {
+  for (std::size_t u = first; u < batch.UnitCount; ++u) {
+    if (batch.Units[u].Failed)
       continue;
     try {
-      SendUnits(u, u + 1, true);
+      SendUnits(batch, u, u + 1, true);
       continue;
     } catch (const std::exception& e) {
       if (IsFatal(e))
         RaiseEnded(e);
-      FUnits[u].Failed = true;
-      ++FFailedCount;
-      Restart(u);
+      batch.Units[u].Failed = true;
+      ++batch.FailedCount;
+      Restart(batch, u);
       if (!FSink->RecordFailed(u, e)) {
-        dropped = FUnitCount - u - 1;
-        for (std::size_t rest = u + 1; rest < FUnitCount; ++rest)
-          FUnits[rest].Failed = true;
-        FFailedCount += dropped;
-        return FUnitCount;
+        dropped = batch.UnitCount - u - 1;
+        for (std::size_t rest = u + 1; rest < batch.UnitCount; ++rest)
+          batch.Units[rest].Failed = true;
+        batch.FailedCount += dropped;
+        return batch.UnitCount;
       }
     }
     return u + 1;
   }
-  return FUnitCount;
+  return batch.UnitCount;
 }
 
 // After a failure: rolls the transaction back and sends the units before `replayEnd` again.
 // One of them failing now is no fault of its own: the work ends.
-void TChildTableWriter::Restart(std::size_t replayEnd) {
+void TChildTableWriter::Restart(TBatch& batch, std::size_t replayEnd) {
   try {
     FConnection.Rollback();
     FConnection.StartTransaction();
-    SendUnits(0, replayEnd, false);
+    SendUnits(batch, 0, replayEnd, false);
   } catch (const std::exception& e) {
     EDBError error(std::string("The records before a failed record could not be written again: ") +
                    e.what());
@@ -778,12 +813,119 @@ bool TChildTableWriter::IsFatal(const std::exception& error) const {
   return db->IsConnectionLost() || db->IsTransactionRolledBack() || FConnection.IsConnectionDead();
 }
 
+// ---------------------------------------------------------------------------------------
+// The sending thread
+
+// The full batch goes to the sending thread once the one before it is settled; the next
+// records are kept in the other batch meanwhile.
+void TChildTableWriter::HandOver() {
+  if (!SettleSent())
+    return;
+  if (!FWorker.joinable())
+    FWorker = std::thread([this] { WorkerLoop(); });
+  std::lock_guard lock(FMutex);
+  std::swap(FBatch, FSent);
+  FSent->InFlight = true;
+  FSent->Outcome = TBatch::TOutcome::Sending;
+  FWake.notify_all();
+}
+
+void TChildTableWriter::WorkerLoop() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FWake.wait(lock,
+               [this] { return FStopWorker || FSent->Outcome == TBatch::TOutcome::Sending; });
+    if (FStopWorker)
+      return;
+    lock.unlock();
+    TBatch::TOutcome outcome = TBatch::TOutcome::Written;
+    std::exception_ptr fatal;
+    try {
+      SendUnits(*FSent, 0, FSent->UnitCount, false);
+      FConnection.Commit();
+      FConnection.StartTransaction();
+    } catch (const std::exception& e) {
+      outcome = TBatch::TOutcome::Failed;
+      try {
+        if (IsFatal(e))
+          throw;
+        FConnection.Rollback();
+        FConnection.StartTransaction();
+      } catch (...) {
+        fatal = std::current_exception();
+      }
+    }
+    lock.lock();
+    FSent->Outcome = outcome;
+    FSent->Fatal = fatal;
+    FSettled.notify_all();
+  }
+}
+
+void TChildTableWriter::WaitForSent() {
+  std::unique_lock lock(FMutex);
+  FSettled.wait(lock, [this] { return FSent->Outcome != TBatch::TOutcome::Sending; });
+}
+
+// Tells the sink how the batch sent on the other thread fared: the records that were written
+// and, when it failed, the one at fault, found by sending the batch again one record at a
+// time here. False when the sink asked to stop: the records after, those of the batch being
+// filled included, are dropped unsent.
+bool TChildTableWriter::SettleSent() {
+  if (!FSent->InFlight)
+    return true;
+  WaitForSent();
+  if (FSent->Fatal) {
+    // The records of both batches are lost with the transaction (see Uncommitted).
+    const std::exception_ptr fatal = FSent->Fatal;
+    FSent->Fatal = nullptr;
+    try {
+      std::rethrow_exception(fatal);
+    } catch (const std::exception& e) {
+      RaiseEnded(e);
+    }
+  }
+  std::size_t dropped = 0;
+  if (FSent->Outcome == TBatch::TOutcome::Failed) {
+    SendKept(*FSent, dropped, true);
+    Commit(true);
+  }
+  const std::size_t count = FSent->UnitCount;
+  FSent->InFlight = false;
+  FSent->Outcome = TBatch::TOutcome::Idle;
+  FSent->Reset();
+  if (dropped == 0) {
+    FSink->FirstRecordsSettled(count);
+    return true;
+  }
+  FSink->RecordsSettled(dropped + FBatch->UnitCount);
+  FBatch->Reset();
+  return false;
+}
+
+void TChildTableWriter::StopWorker() {
+  if (!FWorker.joinable())
+    return;
+  {
+    std::lock_guard lock(FMutex);
+    FStopWorker = true;
+    FWake.notify_all();
+  }
+  FWorker.join();
+  FStopWorker = false;
+}
+
+// ---------------------------------------------------------------------------------------
+
 void TChildTableWriter::Flush() {
-  if (!FSink || FUnitCount == 0)
+  if (!FSink)
+    return;
+  if (!SettleSent() || FBatch->UnitCount == 0)
     return;
   std::size_t dropped = 0;
-  SendKept(dropped);
+  SendKept(*FBatch, dropped, false);
   Commit(true);
+  FBatch->Reset();
   FSink->RecordsSettled(dropped);
 }
 
@@ -798,23 +940,32 @@ void TChildTableWriter::Commit(bool startNext) {
     if (startNext)
       FConnection.StartTransaction();
   }
-  ResetUnits();
 }
 
-void TChildTableWriter::ResetUnits() {
-  FUnitCount = 0;
-  FFailedCount = 0;
-  FParentRows.Clear();
-  FTakes.clear();
-  for (auto& table : FTables) {
-    table->Rows.Clear();
-    table->Indexes.clear();
-  }
+int TChildTableWriter::Uncommitted() const {
+  std::size_t count = FBatch ? FBatch->UnitCount - FBatch->FailedCount : 0;
+  if (FSent && FSent->InFlight)
+    count += FSent->UnitCount - FSent->FailedCount;
+  return static_cast<int>(count);
+}
+
+void TChildTableWriter::TBatch::Reset() {
+  UnitCount = 0;
+  FailedCount = 0;
+  ParentRows.Clear();
+  Takes.clear();
+  for (TDBParamArray& rows : Rows)
+    rows.Clear();
+  for (std::vector<std::int64_t>& indexes : Indexes)
+    indexes.clear();
 }
 
 void TChildTableWriter::Finish() {
   Flush();
+  StopWorker();
   Commit(false);
+  if (FBatch)
+    FBatch->Reset();
   for (auto& table : FTables) {
     table->Insert.Close();
     if (table->Executor)
@@ -830,7 +981,15 @@ void TChildTableWriter::Finish() {
 }
 
 void TChildTableWriter::RollbackUncommitted() {
-  ResetUnits();
+  if (FSent && FSent->InFlight) {
+    WaitForSent();
+    FSent->InFlight = false;
+    FSent->Outcome = TBatch::TOutcome::Idle;
+    FSent->Fatal = nullptr;
+    FSent->Reset();
+  }
+  if (FBatch)
+    FBatch->Reset();
   try {
     FConnection.Rollback();
     FConnection.StartTransaction();

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "db/access/DBParamArray.h"
@@ -46,11 +50,14 @@ class TWriteOutcomeSink;
 // rows in parameter arrays, then the commit. When anything of a batch fails, the batch is
 // rolled back and its records sent one at a time until the failing one is found; it is
 // reported to the sink (with the JSON path, table and column of a failing child row), and the
-// others are written. Without a sink, each record is sent as it comes and its failure raised.
+// others are written. A full batch is sent on a second thread while the next one is kept
+// (unless LUMBRIX_THREADS=1); a batch that fails there is settled on the calling thread, so
+// that the sink hears of every record there, in order. Without a sink, each record is sent as
+// it comes and its failure raised.
 //
 // The transaction belongs to this writer: the executors of the parent and of every child
-// table only convert values. Main thread only (the record is read from the reader's current
-// document).
+// table only convert values. Called from one thread (the record is read from the reader's
+// current document).
 class TChildTableWriter {
  public:
   // None are owned; the options receive the names chosen for new arrays.
@@ -86,7 +93,7 @@ class TChildTableWriter {
   // Commits what is left and reports members no column took.
   void Finish();
   // Records written or kept since the last commit.
-  int Uncommitted() const { return static_cast<int>(FUnitCount - FFailedCount); }
+  int Uncommitted() const;
   void RollbackUncommitted();
 
   struct TMissingTable {
@@ -106,8 +113,8 @@ class TChildTableWriter {
 
  private:
   struct TTable;
-  // A record since the last commit: its parent row is row `unit` of FParentRows, its rows of
-  // table t are First[t] .. First[t] + Count[t] of that table's array.
+  // A record since the last commit: its parent row is row `unit` of its batch's ParentRows,
+  // its rows of table t are First[t] .. First[t] + Count[t] of the batch's Rows[t].
   struct TUnit {
     std::string Root;
     std::vector<char> Clear;
@@ -115,6 +122,30 @@ class TChildTableWriter {
     std::vector<std::size_t> Count;
     bool Failed = false;
     bool Found = true;  // Update: the parent row was there
+  };
+  // The records of one transaction, their values converted; entries are reused.
+  struct TBatch {
+    enum class TOutcome { Idle, Sending, Written, Failed };
+
+    TDBParamArray ParentRows;
+    std::vector<TUnit> Units;
+    std::size_t UnitCount = 0;
+    std::size_t FailedCount = 0;
+    std::vector<TDBParamArray> Rows;
+    // The positions of each row (Level per row): the path of a row that fails later.
+    std::vector<std::vector<std::int64_t>> Indexes;
+    // Set by MarkSuperseded for a batch where a root comes twice: by unit * tables + table,
+    // whether the unit's rows of the table are written (a later record of the root replaces
+    // them).
+    std::vector<char> Takes;
+    std::vector<const std::string*> Roots;  // scratch of SendDeletes
+    // Handed to the sending thread and not settled yet (the window thread's own).
+    bool InFlight = false;
+    // Guarded by FMutex.
+    TOutcome Outcome = TOutcome::Idle;
+    std::exception_ptr Fatal;
+
+    void Reset();
   };
 
   void Plan(TJsonReader& reader);
@@ -126,26 +157,30 @@ class TChildTableWriter {
   std::vector<std::string> CreateStatements(std::size_t table) const;
   void OpenTables();
   void KeepRecord(int recordIndex);
-  void KeepChildRow(TTable& table, std::size_t t, std::size_t row, int recordIndex);
+  void KeepChildRow(TBatch& batch, std::size_t t, std::size_t row, int recordIndex);
   void ForgetLastUnit();
-  void SendUnits(std::size_t first, std::size_t end, bool oneRowAtATime);
-  void SendParents(std::size_t first, std::size_t end);
-  void SendDeletes(TTable& table, std::size_t t, std::size_t first, std::size_t end);
-  void SendChildRows(TTable& table, std::size_t t, std::size_t first, std::size_t end,
+  void SendUnits(TBatch& batch, std::size_t first, std::size_t end, bool oneRowAtATime);
+  void SendParents(TBatch& batch, std::size_t first, std::size_t end);
+  void SendDeletes(TBatch& batch, std::size_t t, std::size_t first, std::size_t end);
+  void SendChildRows(TBatch& batch, std::size_t t, std::size_t first, std::size_t end,
                      bool oneRowAtATime);
-  void SendChildRow(TTable& table, std::size_t t, std::size_t row);
-  void MarkSuperseded(std::size_t first, std::size_t end);
-  bool Takes(std::size_t unit, std::size_t table) const;
-  void SendKept(std::size_t& dropped);
-  bool TrySendFrom(std::size_t first);
-  std::size_t SendOneAtATime(std::size_t first, std::size_t& dropped);
-  void Restart(std::size_t replayEnd);
+  void SendChildRow(TBatch& batch, std::size_t t, std::size_t row);
+  void MarkSuperseded(TBatch& batch, std::size_t first, std::size_t end);
+  bool Takes(const TBatch& batch, std::size_t unit, std::size_t table) const;
+  void SendKept(TBatch& batch, std::size_t& dropped, bool failed);
+  bool TrySendFrom(TBatch& batch, std::size_t first);
+  std::size_t SendOneAtATime(TBatch& batch, std::size_t first, std::size_t& dropped);
+  void Restart(TBatch& batch, std::size_t replayEnd);
+  void HandOver();
+  void WorkerLoop();
+  void WaitForSent();
+  bool SettleSent();
+  void StopWorker();
   [[noreturn]] void RaiseWithStatement(const std::string& statement, const EDBError& e) const;
   [[noreturn]] void RaiseEnded(const std::exception& error) const;
   [[noreturn]] void ChildValueError(std::size_t table, std::size_t row, std::size_t field,
                                     const std::exception& error) const;
   void Commit(bool startNext);
-  void ResetUnits();
   bool IsFatal(const std::exception& error) const;
   std::string ParentKeyDBType() const;
 
@@ -159,6 +194,7 @@ class TChildTableWriter {
   TWriteOutcomeSink* FSink = nullptr;
   TOneByOneExecutor* FParentExecutor = nullptr;
   TDBQuery* FParentQuery = nullptr;
+  std::unique_ptr<TDBQuery> FParentSend;
   std::unique_ptr<TBatchStatement> FParentStatement;
   std::vector<std::unique_ptr<TTable>> FTables;
 
@@ -174,16 +210,15 @@ class TChildTableWriter {
   char FIdText[24] = {};
   std::string FRootValue;
 
-  // The records since the last commit; entries are reused.
-  TDBParamArray FParentRows;
-  std::vector<TUnit> FUnits;
-  std::size_t FUnitCount = 0;
-  std::size_t FFailedCount = 0;
-  // Set by MarkSuperseded for a batch where a root comes twice: by unit * tables + table,
-  // whether the unit's rows of the table are written (a later record of the root replaces
-  // them).
-  std::vector<char> FTakes;
-  std::vector<const std::string*> FRoots;  // scratch of SendDeletes
+  // The records being kept, and those handed to the sending thread.
+  std::unique_ptr<TBatch> FBatch;
+  std::unique_ptr<TBatch> FSent;
+  bool FUsesWorker = false;
+  std::thread FWorker;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::condition_variable FSettled;
+  bool FStopWorker = false;  // guarded by FMutex
 };
 
 }  // namespace lumbrix
