@@ -131,6 +131,7 @@ class TSqliteStatement : public TDBDriverStatement {
   ~TSqliteStatement() override { sqlite3_finalize(FStmt); }
 
   void Prepare(const TParsedSql& sql) override {
+    FMarkerParams = sql.MarkerParams;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(FDb, sql.Sql.data(), static_cast<int>(sql.Sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &FStmt, &tail);
@@ -153,9 +154,9 @@ class TSqliteStatement : public TDBDriverStatement {
       sqlite3_reset(FStmt);
     FCursorOpen = false;
     FPendingRow = false;
-    const int count = sqlite3_bind_parameter_count(FStmt);
-    for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
-      Bind(i + 1, params[static_cast<std::size_t>(i)]);
+    const std::size_t markers = BoundMarkers();
+    for (std::size_t k = 0; k < markers; ++k)
+      Bind(static_cast<int>(k) + 1, params.at(static_cast<std::size_t>(FMarkerParams[k])));
     const int rc = sqlite3_step(FStmt);
     if (rc == SQLITE_ROW) {
       FPendingRow = true;
@@ -180,11 +181,11 @@ class TSqliteStatement : public TDBDriverStatement {
     FCursorOpen = false;
     FPendingRow = false;
     FRowsAffected = 0;
-    const std::size_t bound =
-        std::min(static_cast<std::size_t>(sqlite3_bind_parameter_count(FStmt)), rows.ParamCount());
+    const std::size_t markers = BoundMarkers();
     for (std::size_t row = first; row < first + count; ++row) {
-      for (std::size_t i = 0; i < bound; ++i)
-        BindCell(static_cast<int>(i) + 1, rows, rows.Cell(row, i));
+      for (std::size_t k = 0; k < markers; ++k)
+        BindCell(static_cast<int>(k) + 1, rows,
+                 rows.Cell(row, static_cast<std::size_t>(FMarkerParams[k])));
       const int rc = sqlite3_step(FStmt);
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         sqlite3_reset(FStmt);
@@ -193,6 +194,27 @@ class TSqliteStatement : public TDBDriverStatement {
       FRowsAffected += sqlite3_changes64(FDb);
       sqlite3_reset(FStmt);
     }
+  }
+
+  // One step for a statement whose VALUES list has a row per record: its markers come in
+  // groups, one per record, each naming the single-row statement's parameters.
+  void ExecuteRowGroups(const TDBParamArray& rows, std::size_t first, std::size_t count) override {
+    if (FCursorOpen)
+      sqlite3_reset(FStmt);
+    FCursorOpen = false;
+    FPendingRow = false;
+    const std::size_t markers = BoundMarkers();
+    const std::size_t group = count == 0 ? 0 : markers / count;
+    for (std::size_t k = 0; k < markers; ++k)
+      BindCell(static_cast<int>(k) + 1, rows,
+               rows.Cell(first + k / group, static_cast<std::size_t>(FMarkerParams[k])));
+    const int rc = sqlite3_step(FStmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      sqlite3_reset(FStmt);
+      RaiseSqlite(FDb, rc);
+    }
+    FRowsAffected = sqlite3_changes64(FDb);
+    sqlite3_reset(FStmt);
   }
 
   std::int64_t RowsAffected() override { return FRowsAffected; }
@@ -249,6 +271,13 @@ class TSqliteStatement : public TDBDriverStatement {
       default:
         return ftString;
     }
+  }
+
+  // Markers the statement takes: a "?" in the text that was no parameter of ours stays
+  // unbound (NULL), as SQLite leaves it.
+  std::size_t BoundMarkers() const {
+    return std::min(FMarkerParams.size(),
+                    static_cast<std::size_t>(sqlite3_bind_parameter_count(FStmt)));
   }
 
   void Bind(int index, const TDBParam& p) {
@@ -349,6 +378,7 @@ class TSqliteStatement : public TDBDriverStatement {
 
   sqlite3* FDb;
   sqlite3_stmt* FStmt = nullptr;
+  std::vector<int> FMarkerParams;  // per marker, the index of its parameter
   bool FPendingRow = false;
   bool FCursorOpen = false;
   std::int64_t FRowsAffected = -1;
@@ -395,7 +425,8 @@ class TSqliteConnection : public TDBDriverConnection {
                    {}, SQLITE_CANTOPEN);
   }
 
-  TParamMarkerStyle MarkerStyle() const override { return TParamMarkerStyle::NumberedQuestion; }
+  // Plain markers, bound one by one: a statement may repeat its parameters row after row.
+  TParamMarkerStyle MarkerStyle() const override { return TParamMarkerStyle::Question; }
   std::string ServerVersion() override { return sqlite3_libversion(); }
   void StartTransaction() override { Exec("BEGIN"); }
   void Commit() override { Exec("COMMIT"); }
@@ -404,6 +435,9 @@ class TSqliteConnection : public TDBDriverConnection {
     return std::make_unique<TSqliteStatement>(FDb);
   }
   bool SupportsParamArrays() const override { return true; }
+  // Each row of an array is a step of its own: a statement with many VALUES rows saves the
+  // work of starting one.
+  bool RunsArraysRowByRow() const override { return true; }
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) override;
 
  private:

@@ -833,8 +833,7 @@ void TChildTableWriter::HandOver() {
 void TChildTableWriter::WorkerLoop() {
   std::unique_lock lock(FMutex);
   for (;;) {
-    FWake.wait(lock,
-               [this] { return FStopWorker || FSent->Outcome == TBatch::TOutcome::Sending; });
+    FWake.wait(lock, [this] { return FStopWorker || FSent->Outcome == TBatch::TOutcome::Sending; });
     if (FStopWorker)
       return;
     lock.unlock();
