@@ -841,8 +841,6 @@ void TChildTableWriter::WorkerLoop() {
     std::exception_ptr fatal;
     try {
       SendUnits(*FSent, 0, FSent->UnitCount, false);
-      FConnection.Commit();
-      FConnection.StartTransaction();
     } catch (const std::exception& e) {
       outcome = TBatch::TOutcome::Failed;
       try {
@@ -854,6 +852,15 @@ void TChildTableWriter::WorkerLoop() {
         fatal = std::current_exception();
       }
     }
+    if (outcome == TBatch::TOutcome::Written) {
+      try {
+        // A refused commit ends the work, as on the calling thread (see Commit).
+        Commit(true);
+      } catch (...) {
+        outcome = TBatch::TOutcome::Failed;
+        fatal = std::current_exception();
+      }
+    }
     lock.lock();
     FSent->Outcome = outcome;
     FSent->Fatal = fatal;
@@ -861,9 +868,16 @@ void TChildTableWriter::WorkerLoop() {
   }
 }
 
-void TChildTableWriter::WaitForSent() {
+// Returns the sent batch's outcome, and leaves the batch idle: the sending thread waits for
+// the next one.
+TChildTableWriter::TBatch::TOutcome TChildTableWriter::WaitForSent(std::exception_ptr& fatal) {
   std::unique_lock lock(FMutex);
   FSettled.wait(lock, [this] { return FSent->Outcome != TBatch::TOutcome::Sending; });
+  const TBatch::TOutcome outcome = FSent->Outcome;
+  fatal = FSent->Fatal;
+  FSent->Outcome = TBatch::TOutcome::Idle;
+  FSent->Fatal = nullptr;
+  return outcome;
 }
 
 // Tells the sink how the batch sent on the other thread fared: the records that were written
@@ -873,11 +887,16 @@ void TChildTableWriter::WaitForSent() {
 bool TChildTableWriter::SettleSent() {
   if (!FSent->InFlight)
     return true;
-  WaitForSent();
-  if (FSent->Fatal) {
+  std::exception_ptr fatal;
+  const TBatch::TOutcome outcome = WaitForSent(fatal);
+  if (outcome == TBatch::TOutcome::Idle) {
+    // Settled as lost already, with the failure that ended the transaction.
+    FSent->InFlight = false;
+    FSent->Reset();
+    return true;
+  }
+  if (fatal) {
     // The records of both batches are lost with the transaction (see Uncommitted).
-    const std::exception_ptr fatal = FSent->Fatal;
-    FSent->Fatal = nullptr;
     try {
       std::rethrow_exception(fatal);
     } catch (const std::exception& e) {
@@ -885,13 +904,12 @@ bool TChildTableWriter::SettleSent() {
     }
   }
   std::size_t dropped = 0;
-  if (FSent->Outcome == TBatch::TOutcome::Failed) {
+  if (outcome == TBatch::TOutcome::Failed) {
     SendKept(*FSent, dropped, true);
     Commit(true);
   }
   const std::size_t count = FSent->UnitCount;
   FSent->InFlight = false;
-  FSent->Outcome = TBatch::TOutcome::Idle;
   FSent->Reset();
   if (dropped == 0) {
     FSink->FirstRecordsSettled(count);
@@ -981,10 +999,9 @@ void TChildTableWriter::Finish() {
 
 void TChildTableWriter::RollbackUncommitted() {
   if (FSent && FSent->InFlight) {
-    WaitForSent();
+    std::exception_ptr ignored;
+    WaitForSent(ignored);
     FSent->InFlight = false;
-    FSent->Outcome = TBatch::TOutcome::Idle;
-    FSent->Fatal = nullptr;
     FSent->Reset();
   }
   if (FBatch)

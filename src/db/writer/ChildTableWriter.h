@@ -173,7 +173,7 @@ class TChildTableWriter {
   void Restart(TBatch& batch, std::size_t replayEnd);
   void HandOver();
   void WorkerLoop();
-  void WaitForSent();
+  TBatch::TOutcome WaitForSent(std::exception_ptr& fatal);
   bool SettleSent();
   void StopWorker();
   [[noreturn]] void RaiseWithStatement(const std::string& statement, const EDBError& e) const;

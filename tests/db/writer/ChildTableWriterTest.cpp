@@ -5,6 +5,7 @@
 // options that keep arrays as JSON text, and a session without a field map.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,11 +136,12 @@ TEST_F(ChildTableBadValueTest, RecordWithABadGrandchildValueIsWrittenNowhereAndC
 // refusal is only known when the batch is sent.
 class ChildTableRefusedRowTest : public ChildTableWriterTest {
  protected:
-  ChildTableRefusedRowTest()
-      : ChildTableWriterTest(
-            "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));"
-            "CREATE TABLE ORDERS_items (ROOT_ID INTEGER, IDX1 INTEGER, sku VARCHAR(9), qty "
-            "INTEGER CHECK (qty >= 0), UNIQUE (ROOT_ID, IDX1));") {}
+  static constexpr const char* kTables =
+      "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));"
+      "CREATE TABLE ORDERS_items (ROOT_ID INTEGER, IDX1 INTEGER, sku VARCHAR(9), qty "
+      "INTEGER CHECK (qty >= 0), UNIQUE (ROOT_ID, IDX1));";
+
+  ChildTableRefusedRowTest() : ChildTableWriterTest(kTables) {}
 
   static std::string Order(int id, const std::string& items) {
     return R"({"id":)" + std::to_string(id) + R"(,"customer":"c)" + std::to_string(id) +
@@ -180,6 +182,33 @@ TEST_F(ChildTableRefusedRowTest, PastTheErrorLimitTheRecordsAfterTheRefusedOneAr
   EXPECT_EQ(Rows("select ID from ORDERS"), std::vector<std::string>{"1"});
   EXPECT_EQ(Rows("select ROOT_ID, sku from ORDERS_items"), std::vector<std::string>{"1|A"});
   EXPECT_EQ(Import.BadLines().size(), 2u) << Import.LogText();
+}
+
+TEST_F(ChildTableRefusedRowTest, ErrorLimitInABatchSentBesideTheReadingStopsAtTheSameRecord) {
+  // The first batch is sent on the second thread while the second is read; its two refused
+  // records end the work, and nothing after the second of them is written, whichever thread
+  // sent it.
+  std::string records;
+  for (int id = 1; id <= 2500; ++id)
+    records +=
+        Order(id, id == 600 || id == 700 ? R"({"sku":"B","qty":-1})" : R"({"sku":"A","qty":1})");
+  for (const bool oneThread : {false, true}) {
+    SCOPED_TRACE(oneThread ? "one thread" : "two threads");
+    if (oneThread)
+      setenv("LUMBRIX_THREADS", "1", 1);
+    test::TSqliteImport import(LUMBRIX_EXE, kTables);
+    EXPECT_NE(import.Run(records, "ORDERS", kOrderFields,
+                         std::string(kOrderColumns) +
+                             "LoadType=0\nUpdateKey=ID\nErrorsToAllow=1\n[ChildTables]\n"
+                             "Levels=1\n"),
+              0);
+    unsetenv("LUMBRIX_THREADS");
+    EXPECT_EQ(import.Rows("select count(*) || '|' || min(ID) || '|' || max(ID) from ORDERS"),
+              (std::vector<std::vector<std::string>>{{"698|1|699"}}));
+    EXPECT_EQ(import.Rows("select count(*) from ORDERS_items"),
+              (std::vector<std::vector<std::string>>{{"698"}}));
+    EXPECT_EQ(import.BadLines().size(), 2u) << import.LogText();
+  }
 }
 
 TEST_F(ChildTableRefusedRowTest, RootTwiceInOneBatchKeepsTheChildRowsOfItsLastRecord) {
