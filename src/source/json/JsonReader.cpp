@@ -449,7 +449,14 @@ std::string_view TJsonReader::ColumnValueNoFileName(int index) {
     throw ELumbrixError("TJsonReader.ColumnValueNoFileName row index " + std::to_string(FRowIndex) +
                         " out of range, should little than " + std::to_string(FRowCount));
   }
-  const TSlot& slot = FSlots[FColumnSlots.at(static_cast<std::size_t>(index))];
+  TSlot& slot = FSlots[FColumnSlots.at(static_cast<std::size_t>(index))];
+  if (slot.Unwritten) {
+    slot.Text.clear();
+    // Compact UTF-8 that parses to the same value: nothing escaped beyond what JSON needs.
+    TdwsJSONWriter::WriteValue(slot.Container, slot.Text, TJsonTextStyle::PlainUtf8);
+    slot.Value = slot.Text;
+    slot.Unwritten = false;
+  }
   // A member the record does not have is no empty text: the writers take "null" for NULL.
   // A record that did not parse reads empty; it goes to the bad-row file as it was.
   return slot.Present || FRecordFailed ? slot.Value : std::string_view("null");
@@ -474,6 +481,7 @@ std::string TJsonReader::GetFirstNodeName() {
 void TJsonReader::ClearRow() {
   for (TSlot& slot : FSlots) {
     slot.Value = {};
+    slot.Unwritten = false;
     slot.Present = false;
   }
 }
@@ -650,16 +658,15 @@ void TJsonReader::StoreValue(int slot, const TdwsJSONValue& value) {
   }
   TSlot& target = FSlots[slot];
   target.Present = true;
+  target.Unwritten = false;
   switch (value.Kind()) {
     case jvkUndefined:
       target.Value = "Undefined";
       return;
     case jvkObject:
     case jvkArray:
-      target.Text.clear();
-      // Compact UTF-8 that parses to the same value: nothing escaped beyond what JSON needs.
-      TdwsJSONWriter::WriteValue(value, target.Text, TJsonTextStyle::PlainUtf8);
-      target.Value = target.Text;
+      target.Container = value;
+      target.Unwritten = true;
       return;
     case jvkNumber:
       target.Value = NumberText(value.AsText(), target.Text);

@@ -147,6 +147,10 @@ class TJsonReader : public TFileReader {
   struct TSlot {
     std::string_view Value;
     std::string Text;
+    // An object or array whose JSON text is written when the value is first asked for:
+    // columns no field takes (arrays that go to child tables) cost nothing.
+    TdwsJSONValue Container;
+    bool Unwritten = false;
     // The record has the member (its value may still be null or empty).
     bool Present = false;
   };
