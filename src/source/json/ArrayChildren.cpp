@@ -181,10 +181,10 @@ void TArrayChildren::WalkObject(const TdwsJSONValue& object, int table, std::siz
       members.pop_back();
     } else if (table >= 0) {
       if (prefix.empty()) {
-        StoreColumn(table, row, name, value);
+        StoreColumn(table, row, name, value, i);
       } else {
         FColumnName.assign(prefix).append(name);
-        StoreColumn(table, row, FColumnName, value);
+        StoreColumn(table, row, FColumnName, value, std::string::npos);
       }
     }
   }
@@ -219,7 +219,7 @@ void TArrayChildren::ReadArray(const TdwsJSONValue& array, int parent, std::size
       if (element.Kind() == jvkObject)
         WalkObject(element, table, 0, inner, prefix, FSublevel, level);
       else
-        StoreColumn(table, 0, kValueColumn, element);
+        StoreColumn(table, 0, kValueColumn, element, std::string::npos);
     }
     return;
   }
@@ -238,33 +238,40 @@ void TArrayChildren::ReadArray(const TdwsJSONValue& array, int parent, std::size
     if (element.Kind() == jvkObject)
       WalkObject(element, table, row, inner, prefix, FSublevel, level);
     else
-      StoreColumn(table, row, kValueColumn, element);
+      StoreColumn(table, row, kValueColumn, element, std::string::npos);
   }
 }
 
+// position: the member's place in its element; the elements of an array mostly list the same
+// members in the same order, which is the order their columns were learnt in.
 void TArrayChildren::StoreColumn(int table, std::size_t row, std::string_view name,
-                                 const TdwsJSONValue& value) {
+                                 const TdwsJSONValue& value, std::size_t position) {
   TChildShape& shape = FShapes[static_cast<std::size_t>(table)];
-  auto found = shape.ByName.find(name);
-  // A null says nothing of a column's type and loses nothing where no column takes it.
-  if (found == shape.ByName.end() && (value.Kind() == jvkNull || value.Kind() == jvkUndefined))
-    return;
-  if (FLearning) {
-    if (found == shape.ByName.end()) {
-      found = shape.ByName.emplace(std::string(name), static_cast<int>(shape.Columns.size())).first;
-      shape.Columns.emplace_back(name);
-      shape.Kinds.push_back(0);
+  std::size_t column = position;
+  if (FLearning || position >= shape.Columns.size() || shape.Columns[position] != name) {
+    auto found = shape.ByName.find(name);
+    // A null says nothing of a column's type and loses nothing where no column takes it.
+    if (found == shape.ByName.end() && (value.Kind() == jvkNull || value.Kind() == jvkUndefined))
+      return;
+    if (FLearning) {
+      if (found == shape.ByName.end()) {
+        found =
+            shape.ByName.emplace(std::string(name), static_cast<int>(shape.Columns.size())).first;
+        shape.Columns.emplace_back(name);
+        shape.Kinds.push_back(0);
+      }
+      shape.Kinds[static_cast<std::size_t>(found->second)] |= KindOf(value);
+      return;
     }
-    shape.Kinds[static_cast<std::size_t>(found->second)] |= KindOf(value);
-    return;
-  }
-  if (found == shape.ByName.end()) {
-    ++FUntaken[shape.Path + "." + std::string(name)];
-    return;
+    if (found == shape.ByName.end()) {
+      ++FUntaken[shape.Path + "." + std::string(name)];
+      return;
+    }
+    column = static_cast<std::size_t>(found->second);
   }
   TRows& rows = FTables[static_cast<std::size_t>(table)];
-  const std::size_t slot = row * shape.Columns.size() + static_cast<std::size_t>(found->second);
-  rows.Values[slot] = value.IsContainer() ? KeepText(value) : value.AsText();
+  rows.Values[row * shape.Columns.size() + column] =
+      value.IsContainer() ? KeepText(value) : value.AsText();
 }
 
 std::string_view TArrayChildren::KeepText(const TdwsJSONValue& value) {

@@ -120,7 +120,8 @@ class TArrayChildren {
                   std::vector<std::string>& members, std::string& prefix, int depth, int level);
   void ReadArray(const TdwsJSONValue& array, int parent, std::size_t parentRow,
                  const std::vector<std::string>& members, int level);
-  void StoreColumn(int table, std::size_t row, std::string_view name, const TdwsJSONValue& value);
+  void StoreColumn(int table, std::size_t row, std::string_view name, const TdwsJSONValue& value,
+                   std::size_t position);
   std::string_view KeepText(const TdwsJSONValue& value);
 
   int FLevels = 0;
