@@ -3,9 +3,12 @@
 #include "base/DBKindNames.h"
 #include "base/Errors.h"
 #include "base/Log.h"
+#include "db/destoptions/ChildTableOptions.h"
 #include "db/dictionary/DBHelper.h"
 #include "db/factory/DBObjectFactory.h"
 #include "db/tablecreate/TableCreator.h"
+#include "db/writer/ChildTableNames.h"
+#include "db/writer/ChildTablePreview.h"
 #include "session/SourceOptions.h"
 #include "source/reader/TableStruct.h"
 
@@ -113,8 +116,22 @@ bool TDestTableCreator::Execute() {
     FHelper.FTableName = FSourceOptions->DefaultDestName();
     FSourceOptions->SelectAllForTable();
     FHelper.MapTypes(FSourceOptions->TableStruct().GetFieldTypeNames(), FKind);
+    if (FChildOptions && FChildOptions->IsActive())
+      ProposeParentOfChildTables();
   }
   return FCommand.Execute();
+}
+
+// The arrays that go into child tables are no columns of the parent, and a record id links
+// its rows to theirs when the session names no update key (an unused column otherwise).
+void TDestTableCreator::ProposeParentOfChildTables() {
+  for (const std::string& column :
+       TChildTablePreview::ArrayColumns(*FChildOptions, *FSourceOptions))
+    if (const int at = FHelper.FMappedTypes.IndexOfName(column); at >= 0)
+      FHelper.FMappedTypes.Delete(static_cast<std::size_t>(at));
+  const std::string recordId(TChildTableNames::kRecordIdField);
+  if (!FHelper.FMappedTypes.Contains(recordId))
+    FHelper.FMappedTypes.Add(recordId, "bigint");
 }
 
 bool TNewTableCreator::Execute(TDBObjectFactory& factory,

@@ -10,6 +10,7 @@
 
 namespace lumbrix {
 
+class TChildTableOptions;
 class TDBDictionary;
 class TDBObjectFactory;
 class TSourceOptions;
@@ -87,6 +88,8 @@ class TDestTableCreator {
   ~TDestTableCreator();
 
   void SetSourceOptions(TSourceOptions* options) { FSourceOptions = options; }
+  // Not owned; with array levels chosen the table is proposed as the parent of child tables.
+  void SetChildTableOptions(const TChildTableOptions* options) { FChildOptions = options; }
   bool Execute();
   std::string GetCreatedTableName() const { return FCommand.GetCreatedTableName(); }
   TTableCreator& TableCreator() { return *FTableCreator; }
@@ -94,8 +97,11 @@ class TDestTableCreator {
   std::string FSchema;
 
  private:
+  void ProposeParentOfChildTables();
+
   std::string FKind;
   TSourceOptions* FSourceOptions = nullptr;
+  const TChildTableOptions* FChildOptions = nullptr;
   TTableCreateHelper FHelper;
   std::unique_ptr<TTableCreator> FTableCreator;
   TCreateTableCommand FCommand;

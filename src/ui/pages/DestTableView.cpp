@@ -390,7 +390,12 @@ void TDestTableView::CreateNewTable() {
   static_cast<TDestCreateTableDlg*>(FCreateDialog)->SetSchema(FSchema);
   FTableCreator->FSchema = FSchema.toStdString();
   FTableCreator->SetSourceOptions(FSourceOptions);
-  if (!FTableCreator->Execute())
+  TChildTableOptions children;
+  GetChildTables(children);
+  FTableCreator->SetChildTableOptions(&children);
+  const bool created = FTableCreator->Execute();
+  FTableCreator->SetChildTableOptions(nullptr);
+  if (!created)
     return;
   FillTables();
   SelectTable(Q(FTableCreator->GetCreatedTableName()));

@@ -436,6 +436,22 @@ TEST_F(SetTableDlgTest, CreateNewTableProposesTheSourceColumns) {
   EXPECT_EQ(target.MappedFields(), (std::vector<std::string>{"id", "a_b", "day"}));
 }
 
+TEST_F(SetTableDlgTest, CreateNewTableWithChildTablesProposesTheParentWithItsRecordId) {
+  UseOrders();
+  TTargetPage target(*FDest, FSource);
+  target.ChooseTable("shop");
+  target.Page.ChildLevelsBox()->setValue(2);
+  QStringList proposed;
+  WhenModal<TCreateTableForm>([&](TCreateTableForm& form) {
+    for (const TCreateTableColumn& column : form.ColumnsModel().Rows())
+      proposed << column.FieldName + " " + column.DataType;
+    form.findChild<QAbstractButton*>("CancelBtn")->click();
+  });
+  target.Page.NewTableButton()->click();
+  // The arrays go to child tables; without an update key the run needs the record id.
+  EXPECT_EQ(proposed, (QStringList{"id integer", "customer varchar(255)", "RECORD_ID bigint"}));
+}
+
 TEST_F(SetTableDlgTest, SourceProposesItsTable) {
   FDatabase->Exec("create table source (id integer, a_b text, day text)");
   TTargetPage target(*FDest, FSource);
