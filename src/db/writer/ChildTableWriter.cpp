@@ -372,9 +372,12 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
   TDBHelper& helper = FTables.empty() ? FParent.ObjectFactory()->GetDictionary().DBHelper()
                                       : FTables.front()->Creator.DBHelper();
   FCommitCount = std::max(helper.GetCommitCount(), 1);
-  // A failed record is undone by rolling back, and the records are kept in parameter arrays.
+  // A failed record is undone by rolling back, the records are kept in parameter arrays, and
+  // their outcomes are told later.
   if (!helper.UsesTransactions() || !FConnection.SupportsParamArrays())
     throw ELumbrixError("Child tables need a database that rolls back and takes parameter arrays.");
+  if (!FSink)
+    throw ELumbrixError("Child tables are written only by a run that hears of each record.");
   const auto arraySize = TryStrToInt64(Trim(FConnection.SpecificOptions().Value("ArraySize")));
   const auto maxRows = static_cast<std::size_t>(
       arraySize && *arraySize > 0 ? std::min<std::int64_t>(*arraySize, FCommitCount)
@@ -428,7 +431,7 @@ void TChildTableWriter::Start(TOneByOneExecutor& parent, TDBQuery& parentQuery,
   // A second thread sends a full batch while the next one is converted; only kept records
   // can wait for it, and LUMBRIX_THREADS=1 keeps everything on one thread.
   const char* threads = std::getenv("LUMBRIX_THREADS");
-  FUsesWorker = FSink && !(threads && Trim(threads) == "1");
+  FUsesWorker = !(threads && Trim(threads) == "1");
 }
 
 void TChildTableWriter::SetParentValue(int index, std::string_view value) {
@@ -443,32 +446,12 @@ void TChildTableWriter::WriteRecord(int recordIndex) {
     throw ERecordWriteError(e.what());
   }
   KeepRecord(recordIndex);
-  TBatch& batch = *FBatch;
-  if (FSink) {
-    if (batch.UnitCount >= static_cast<std::size_t>(FCommitCount)) {
-      if (FUsesWorker)
-        HandOver();
-      else
-        Flush();
-    }
+  if (FBatch->UnitCount < static_cast<std::size_t>(FCommitCount))
     return;
-  }
-  // Nobody hears of a kept record's failure later: the record is sent now, and the records
-  // before it in the transaction are sent again when it fails.
-  const std::size_t unit = batch.UnitCount - 1;
-  try {
-    SendUnits(batch, unit, unit + 1, true);
-  } catch (const std::exception& e) {
-    if (IsFatal(e))
-      throw;
-    Restart(batch, unit);
-    ForgetLastUnit();
-    throw;
-  }
-  if (batch.UnitCount >= static_cast<std::size_t>(FCommitCount)) {
-    Commit(true);
-    batch.Reset();
-  }
+  if (FUsesWorker)
+    HandOver();
+  else
+    Flush();
 }
 
 // Converts the record's values into the parameter arrays: the parent row (its values bound by
@@ -538,8 +521,7 @@ void TChildTableWriter::KeepChildRow(TBatch& batch, std::size_t t, std::size_t r
     batch.Indexes[t].push_back(FChildren.Index(t, row, level));
 }
 
-// Only for the last unit of the batch being filled, before its parent row is kept or after
-// it failed alone.
+// Only for the last unit of the batch being filled, before its parent row is kept.
 void TChildTableWriter::ForgetLastUnit() {
   TBatch& batch = *FBatch;
   const TUnit& unit = batch.Units[--batch.UnitCount];
@@ -547,7 +529,6 @@ void TChildTableWriter::ForgetLastUnit() {
     batch.Rows[t].Truncate(unit.First[t]);
     batch.Indexes[t].resize(unit.First[t] * static_cast<std::size_t>(FTables[t]->Level));
   }
-  batch.ParentRows.Truncate(batch.UnitCount);
 }
 
 void TChildTableWriter::ChildValueError(std::size_t table, std::size_t row, std::size_t field,
@@ -935,9 +916,7 @@ void TChildTableWriter::StopWorker() {
 // ---------------------------------------------------------------------------------------
 
 void TChildTableWriter::Flush() {
-  if (!FSink)
-    return;
-  if (!SettleSent() || FBatch->UnitCount == 0)
+  if (!FBatch || !SettleSent() || FBatch->UnitCount == 0)
     return;
   std::size_t dropped = 0;
   SendKept(*FBatch, dropped, false);

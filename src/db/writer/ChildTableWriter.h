@@ -44,16 +44,15 @@ class TWriteOutcomeSink;
 // front does not rewrite the others one by one.
 //
 // Values are converted as each record comes, so that a record's bad value is its own error
-// at once, and kept in parameter arrays, a table's rows after each other. With an outcome
-// sink, the records are sent when a batch of the commit interval is full (or on Flush): the
+// at once, and kept in parameter arrays, a table's rows after each other. The records are
+// sent to the database when a batch of the commit interval is full (or on Flush): the
 // parents, then the old child rows deleted by root values many at a time, then each table's
 // rows in parameter arrays, then the commit. When anything of a batch fails, the batch is
 // rolled back and its records sent one at a time until the failing one is found; it is
 // reported to the sink (with the JSON path, table and column of a failing child row), and the
 // others are written. A full batch is sent on a second thread while the next one is kept
 // (unless LUMBRIX_THREADS=1); a batch that fails there is settled on the calling thread, so
-// that the sink hears of every record there, in order. Without a sink, each record is sent as
-// it comes and its failure raised.
+// that the sink hears of every record there, in order.
 //
 // The transaction belongs to this writer: the executors of the parent and of every child
 // table only convert values. Called from one thread (the record is read from the reader's
@@ -76,7 +75,7 @@ class TChildTableWriter {
   void SetReader(TJsonReader& reader) { FReader = &reader; }
   // Replace: empties the child tables, deepest first; the parent is emptied after them.
   void ClearTables();
-  // Not owned; set before Start to keep records and hear of their outcomes later.
+  // Not owned; set before Start, which refuses to go without it.
   void SetOutcomeSink(TWriteOutcomeSink* sink) { FSink = sink; }
   bool DefersWrites() const { return FSink != nullptr; }
   // After the parent's executor is prepared, with its transaction left to this writer; the
