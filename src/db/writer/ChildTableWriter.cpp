@@ -59,6 +59,30 @@ bool IsIntegerType(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftLargeint;
 }
 
+// " in (:r0, ...)": the markers of the roots a statement takes at once.
+std::string RootsMarkers() {
+  std::string markers = " in (";
+  for (std::size_t r = 0; r < kDeleteRoots; ++r)
+    markers += (r == 0 ? ":r" : ",:r") + std::to_string(r);
+  return markers + ")";
+}
+
+// Binds roots [at, at + count) to the markers of RootsMarkers; the last one repeated fills a
+// short group, so that one prepared statement serves every group.
+void BindRoots(TDBQuery& query, const std::vector<const std::string*>& roots, std::size_t at,
+               std::size_t count, bool integer) {
+  for (std::size_t r = 0; r < kDeleteRoots; ++r) {
+    const std::string& root = *roots[at + std::min(r, count - 1)];
+    TDBParam& param = query.Params(r);
+    param.Clear();
+    const std::optional<std::int64_t> number = integer ? TryStrToInt64(Trim(root)) : std::nullopt;
+    if (number)
+      param.SetAsLargeInt(*number);
+    else
+      param.SetAsString(root);
+  }
+}
+
 }  // namespace
 
 // One child table: its structure read from the database, the executor that converts its
@@ -344,12 +368,19 @@ void TChildTableWriter::OpenTables() {
       table.Delete = std::make_unique<TDBQuery>(&FConnection);
       table.Delete->SetParamCheck(true);
       const TDBHelper& helper = table.Creator.DBHelper();
-      std::string roots;
-      for (std::size_t r = 0; r < kDeleteRoots; ++r)
-        roots += (r == 0 ? ":r" : ",:r") + std::to_string(r);
       table.Delete->SetSQL("delete from " + helper.GetQualifiedName(FParent.Schema(), table.Name) +
-                           " where " + helper.QuoteName(fields.front()) + " in (" + roots + ")");
+                           " where " + helper.QuoteName(fields.front()) + RootsMarkers());
     }
+  }
+  if (FUpdatesOnly) {
+    const TDBHelper& helper = FCreator->DBHelper();
+    const std::string key = helper.QuoteName(FRootKey);
+    FFindParents = std::make_unique<TDBQuery>(&FConnection);
+    FFindParents->SetParamCheck(true);
+    FFindParents->SetSQL("select " + key + " from " +
+                         helper.GetQualifiedName(FParent.Schema(), FParent.TableName()) +
+                         " where " + key + RootsMarkers());
+    FParentKeyType = FParent.FieldType(FRootKey);
   }
 }
 
@@ -561,14 +592,12 @@ void TChildTableWriter::SendUnits(TBatch& batch, std::size_t first, std::size_t 
 
 void TChildTableWriter::SendParents(TBatch& batch, std::size_t first, std::size_t end) {
   try {
-    if (FUpdatesOnly) {
+    if (FUpdatesOnly && end - first == 1) {
       // Update changes rows that are there; child rows of a parent that is not would be
       // orphans. Only a single row's count is told alike by every driver.
-      for (std::size_t u = first; u < end; ++u) {
-        if (batch.Units[u].Failed)
-          continue;
-        FParentSend->ExecuteArray(batch.ParentRows, u, 1);
-        batch.Units[u].Found = FParentSend->RowsAffected() != 0;
+      if (!batch.Units[first].Failed) {
+        FParentSend->ExecuteArray(batch.ParentRows, first, 1);
+        batch.Units[first].Found = FParentSend->RowsAffected() != 0;
       }
       return;
     }
@@ -590,6 +619,54 @@ void TChildTableWriter::SendParents(TBatch& batch, std::size_t first, std::size_
   } catch (const EDBError& e) {
     RaiseWithStatement(FParentSend->SQL(), e);
   }
+  if (FUpdatesOnly)
+    FindParents(batch, first, end);
+}
+
+// Update, many records at once: which of their parent rows are there is asked of the table
+// after the rows were updated, so that the rows found are held by this transaction. A root
+// that the answer does not show as it stands (7 for "007", a padded CHAR) is asked alone,
+// for the database to compare it as the update did.
+void TChildTableWriter::FindParents(TBatch& batch, std::size_t first, std::size_t end) {
+  std::vector<const std::string*>& roots = batch.Roots;
+  std::vector<TUnit*> units;
+  roots.clear();
+  for (std::size_t u = first; u < end; ++u)
+    if (!batch.Units[u].Failed) {
+      roots.push_back(&batch.Units[u].Root);
+      units.push_back(&batch.Units[u]);
+    }
+  const bool integer = IsIntegerType(FParentKeyType);
+  auto same = [integer](std::string_view text) {
+    const std::optional<std::int64_t> number = integer ? TryStrToInt64(Trim(text)) : std::nullopt;
+    return number ? std::to_string(*number) : std::string(text);
+  };
+  std::unordered_set<std::string> found;
+  TDBQuery& query = *FFindParents;
+  auto ask = [&](std::size_t at, std::size_t count) {
+    BindRoots(query, roots, at, count, integer);
+    query.Open();
+    for (; !query.Eof(); query.Next())
+      found.insert(same(query.Fields(0).AsString()));
+    query.Close();
+  };
+  try {
+    for (std::size_t at = 0; at < roots.size(); at += kDeleteRoots) {
+      const std::size_t count = std::min(kDeleteRoots, roots.size() - at);
+      found.clear();
+      ask(at, count);
+      for (std::size_t r = at; r < at + count; ++r) {
+        units[r]->Found = found.count(same(*roots[r])) != 0;
+        if (units[r]->Found)
+          continue;
+        found.clear();
+        ask(r, 1);
+        units[r]->Found = !found.empty();
+      }
+    }
+  } catch (const EDBError& e) {
+    RaiseWithStatement(query.SQL(), e);
+  }
 }
 
 void TChildTableWriter::SendDeletes(TBatch& batch, std::size_t t, std::size_t first,
@@ -604,18 +681,7 @@ void TChildTableWriter::SendDeletes(TBatch& batch, std::size_t t, std::size_t fi
   }
   const bool integer = IsIntegerType(table.RootType);
   for (std::size_t at = 0; at < roots.size(); at += kDeleteRoots) {
-    // A short last group repeats its last root: one prepared statement serves every group.
-    const std::size_t count = std::min(kDeleteRoots, roots.size() - at);
-    for (std::size_t r = 0; r < kDeleteRoots; ++r) {
-      const std::string& root = *roots[at + std::min(r, count - 1)];
-      TDBParam& param = table.Delete->Params(r);
-      param.Clear();
-      const std::optional<std::int64_t> number = integer ? TryStrToInt64(Trim(root)) : std::nullopt;
-      if (number)
-        param.SetAsLargeInt(*number);
-      else
-        param.SetAsString(root);
-    }
+    BindRoots(*table.Delete, roots, at, std::min(kDeleteRoots, roots.size() - at), integer);
     try {
       table.Delete->Execute();
     } catch (const EDBError& e) {

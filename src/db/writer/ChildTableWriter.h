@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/FieldType.h"
 #include "db/access/DBParamArray.h"
 #include "db/writer/ChildTableNames.h"
 #include "source/json/ArrayChildren.h"
@@ -160,6 +161,7 @@ class TChildTableWriter {
   void ForgetLastUnit();
   void SendUnits(TBatch& batch, std::size_t first, std::size_t end, bool oneRowAtATime);
   void SendParents(TBatch& batch, std::size_t first, std::size_t end);
+  void FindParents(TBatch& batch, std::size_t first, std::size_t end);
   void SendDeletes(TBatch& batch, std::size_t t, std::size_t first, std::size_t end);
   void SendChildRows(TBatch& batch, std::size_t t, std::size_t first, std::size_t end,
                      bool oneRowAtATime);
@@ -195,6 +197,8 @@ class TChildTableWriter {
   TDBQuery* FParentQuery = nullptr;
   std::unique_ptr<TDBQuery> FParentSend;
   std::unique_ptr<TBatchStatement> FParentStatement;
+  std::unique_ptr<TDBQuery> FFindParents;  // Update: which roots have their parent row
+  TFieldType FParentKeyType = ftUnknown;
   std::vector<std::unique_ptr<TTable>> FTables;
 
   bool FReplacesSets = false;  // Update, Upsert

@@ -82,10 +82,10 @@ TEST_F(ChildTableWriterTest, AppendThenUpsertReplacesEachOrdersChildRowsAsASet) 
 
   // Told to clear them, an order without its arrays loses its child rows: the tables come
   // from the names the session stored, as no record of this file shows them.
-  ASSERT_EQ(Load(R"({"id":4,"customer":"dee"})", 3,
-                 "Levels=2\nAbsentArray=Clear\nPath1=tags\nTable1=ORDERS_tags\nPath2=items\n"
-                 "Table2=ORDERS_items\nPath3=items[].lots\nTable3=ORDERS_items_lots\n"),
-            0);
+  const std::string storedNames =
+      "Levels=2\nPath1=tags\nTable1=ORDERS_tags\nPath2=items\nTable2=ORDERS_items\n"
+      "Path3=items[].lots\nTable3=ORDERS_items_lots\n";
+  ASSERT_EQ(Load(R"({"id":4,"customer":"dee"})", 3, "AbsentArray=Clear\n" + storedNames), 0);
   TOrderTables expected = test::OrdersAfterSecondLoad();
   std::erase(expected.Tags, "4|0|x");
   std::erase(expected.Items, "4|0|G|9");
@@ -94,6 +94,21 @@ TEST_F(ChildTableWriterTest, AppendThenUpsertReplacesEachOrdersChildRowsAsASet) 
 
   // Update writes no child rows for an order that has no row to update.
   ASSERT_EQ(Load(R"({"id":9,"customer":"x","items":[{"sku":"Q","qty":1}]})", 2, "Levels=2\n"), 0);
+  ExpectTables(Tables(), expected);
+
+  // The same among orders that are there, their parents updated together: each present
+  // order's sets are replaced, the absent one writes nothing.
+  ASSERT_EQ(Load(R"({"id":1,"customer":"al","items":[{"sku":"P","qty":2}]})"
+                 "\n"
+                 R"({"id":9,"customer":"x","tags":["t"],"items":[{"sku":"Q","qty":1}]})"
+                 "\n"
+                 R"({"id":"5","customer":"eva","tags":[]})",
+                 2, storedNames),
+            0)
+      << Import.LogText();
+  expected.Orders = {"1|al", "2|bob", "3|cy2", "4|dee", "5|eva"};
+  expected.Items = {"1|0|P|2", "2|0|C|5", "5|0|N|1"};
+  expected.Lots = {};
   ExpectTables(Tables(), expected);
 }
 
