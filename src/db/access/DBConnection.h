@@ -98,6 +98,8 @@ class TDBConnection {
   bool SupportsParamArrays() const { return FDriver && FDriver->SupportsParamArrays(); }
   // Whether the driver sends a parameter array as one statement per row (psqlODBC).
   bool RunsArraysRowByRow() const { return FDriver && FDriver->RunsArraysRowByRow(); }
+  // Whether the database runs in this process (SQLite).
+  bool RunsInProcess() const { return FDriver && FDriver->RunsInProcess(); }
 
   // For the layer's own classes: the driver connection; raises when not connected.
   TDBDriverConnection& Driver();

@@ -89,6 +89,8 @@ class TDBDriverConnection {
   // Whether the driver sends a parameter array to the server as one statement per row, so
   // that a multi-row VALUES list is the faster way to send many rows.
   virtual bool RunsArraysRowByRow() const { return false; }
+  // Whether the database runs in this process: a statement costs no trip to a server.
+  virtual bool RunsInProcess() const { return false; }
   // kind is "Tables", "Columns", "Indexes" or "IndexColumns"; restriction values are
   // already unquoted.
   virtual TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) = 0;

@@ -438,6 +438,7 @@ class TSqliteConnection : public TDBDriverConnection {
   // Each row of an array is a step of its own: a statement with many VALUES rows saves the
   // work of starting one.
   bool RunsArraysRowByRow() const override { return true; }
+  bool RunsInProcess() const override { return true; }
   TDBMetaRows GetMetaData(std::string_view kind, const TNameValueList& restrictions) override;
 
  private:

@@ -592,12 +592,15 @@ void TChildTableWriter::SendUnits(TBatch& batch, std::size_t first, std::size_t 
 
 void TChildTableWriter::SendParents(TBatch& batch, std::size_t first, std::size_t end) {
   try {
-    if (FUpdatesOnly && end - first == 1) {
+    if (FUpdatesOnly && (end - first == 1 || FConnection.RunsInProcess())) {
       // Update changes rows that are there; child rows of a parent that is not would be
-      // orphans. Only a single row's count is told alike by every driver.
-      if (!batch.Units[first].Failed) {
-        FParentSend->ExecuteArray(batch.ParentRows, first, 1);
-        batch.Units[first].Found = FParentSend->RowsAffected() != 0;
+      // orphans. Only a single row's count is told alike by every driver; where statements
+      // cost no trip to a server, reading it row by row is cheaper than asking the table.
+      for (std::size_t u = first; u < end; ++u) {
+        if (batch.Units[u].Failed)
+          continue;
+        FParentSend->ExecuteArray(batch.ParentRows, u, 1);
+        batch.Units[u].Found = FParentSend->RowsAffected() != 0;
       }
       return;
     }
