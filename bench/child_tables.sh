@@ -7,6 +7,7 @@
 # LUMBRIX_EXE names a program already built (else the release preset is built).
 # LUMBRIX_RIG_ENV names the rig.env of a running DB2 rig (tests/rig/db2rig.sh start DIR):
 # the same two loads then go into the rig's schema bench_children instead of SQLite.
+# Each load is then run again by Update over the rows it wrote, for the time of a re-load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=${1:-build/release/children}
@@ -45,8 +46,22 @@ rigsql() {
     -U "$LUMBRIX_RIG_USER" -d "$LUMBRIX_RIG_DATABASE" -c "$1"
 }
 
+logon=()
+if [ -n "$rig" ]; then
+  logon=(db2_server="$LUMBRIX_RIG_DSN" db2_port=50000 db2_username="$LUMBRIX_RIG_USER")
+  export LUMBRIX_DB2_PASSWORD=$LUMBRIX_RIG_PASSWORD
+fi
+
+timed() {  # session file: prints the seconds the run took
+  local start end
+  start=$(date +%s.%N)
+  "$exe" session="$1" logfile="${1%.jif}.log" "${logon[@]}"
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
+}
+
 run() {  # name, extra [Load] keys, [ChildTables] keys, CREATE statements[, more on the rig]
-  local name=$1 target schema="" logon=()
+  local name=$1 target schema=""
   rm -f "$name.db" "$name.log"
   if [ -n "$rig" ]; then
     # Quoted: the DB2 kind writes the upper-case names as they stand.
@@ -55,8 +70,6 @@ run() {  # name, extra [Load] keys, [ChildTables] keys, CREATE statements[, more
             $(echo "$4" | sed -E 's/(ORDERS|ID|CUSTOMER|ITEMS)([ (])/"\1"\2/g') ${5:-}" >/dev/null
     schema="DestSchema=bench_children"
     target="DBType=DB2"
-    logon=(db2_server="$LUMBRIX_RIG_DSN" db2_port=50000 db2_username="$LUMBRIX_RIG_USER")
-    export LUMBRIX_DB2_PASSWORD=$LUMBRIX_RIG_PASSWORD
   else
     sqlite3 "$name.db" "$4"
     target="DBType=Sqlite
@@ -81,33 +94,39 @@ $3
 [TargetDB]
 $target
 JIF
-  local start end
-  start=$(date +%s.%N)
-  "$exe" session="$name.jif" logfile="$name.log" "${logon[@]}"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
+  timed "$name.jif"
+}
+
+update() {  # name: the same load again by Update (LoadType=2), over the rows it wrote
+  sed 's/^LoadType=0$/LoadType=2/' "$1.jif" >"$1-update.jif"
+  timed "$1-update.jif"
 }
 
 json=$(run json "Columns=1|2|3
 SelectedColumnNames=id|customer|items
 DestFields=ID**|CUSTOMER**|ITEMS**" "Levels=0" \
   "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20), ITEMS VARCHAR(255));")
+json_update=$(update json)
 children=$(run children "Columns=1|2
 SelectedColumnNames=id|customer
 DestFields=ID**|CUSTOMER**" "Levels=1
 CreateTables=1" "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER VARCHAR(20));" \
   'CREATE TABLE "ORDERS_ITEMS" ("ROOT_ID" INTEGER, "IDX1" INTEGER, "SKU" VARCHAR(255),
      "QTY" BIGINT, "PRICE" DOUBLE PRECISION, UNIQUE ("ROOT_ID", "IDX1"));')
+children_update=$(update children)
 if [ -n "$rig" ]; then
   items=$(rigsql 'SELECT COUNT(*) FROM bench_children."ORDERS_ITEMS"')
 else
   items=$(sqlite3 children.db "SELECT COUNT(*) FROM ORDERS_items")
 fi
-python3 - "$orders" "$items" "$json" "$children" <<'PY'
+python3 - "$orders" "$items" "$json" "$children" "$json_update" "$children_update" <<'PY'
 import sys
-orders, items, json, children = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
+orders, items = int(sys.argv[1]), int(sys.argv[2])
+json, children, json_update, children_update = map(float, sys.argv[3:7])
 print("orders %d, child rows %d" % (orders, items))
 print("arrays as JSON text  %7.1f s  %9.0f orders/s" % (json, orders / json))
 print("arrays as child rows %7.1f s  %9.0f orders/s" % (children, orders / children))
 print("ratio %.2f (target at most 1.50)" % (children / json))
+print("again by Update: JSON text %.1f s, child rows %.1f s, ratio %.2f"
+      % (json_update, children_update, children_update / json_update))
 PY
