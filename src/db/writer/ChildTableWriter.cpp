@@ -1040,6 +1040,8 @@ void TChildTableWriter::Finish() {
   }
   if (FParentStatement)
     FParentStatement->Close();
+  if (FFindParents && FFindParents->Prepared())
+    FFindParents->Unprepare();
   for (const auto& [member, rows] : FChildren.Untaken())
     Global().Info("The member " + member + " was in " + std::to_string(rows) +
                   " child rows but in no sampled record: its values are not written.");
